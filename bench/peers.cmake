@@ -1,0 +1,2 @@
+# Peer libraries of the benchmark programs, linked per program:
+#   if(TARGET NAME_bench) target_link_libraries(NAME_bench PRIVATE ...) endif()

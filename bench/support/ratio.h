@@ -1,0 +1,19 @@
+// Benchmark programs compare our code with a well-known library doing the
+// same work, and end by printing `ratio NAME VALUE` lines, VALUE being the
+// peer's time over ours (above 1: we are faster).
+#pragma once
+#include <string>
+
+namespace bench {
+
+// Declares a comparison between two registered benchmarks (full names as
+// Google Benchmark prints them).
+void AddRatio(const std::string& name, const std::string& peerBenchmark, const std::string& ourBenchmark);
+
+// Runs the benchmarks and prints the ratios; use through VELMORA_BENCH_MAIN.
+int Main(int argc, char** argv);
+
+}  // namespace bench
+
+#define VELMORA_BENCH_MAIN() \
+  int main(int argc, char** argv) { return bench::Main(argc, argv); }

@@ -1,0 +1,43 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace plat {
+namespace {
+
+class RealClock final : public Clock {
+ public:
+  std::uint32_t Now() override {
+    auto t = std::chrono::steady_clock::now() - origin_;
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(t).count());
+  }
+  void Sleep(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+ private:
+  std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
+};
+
+RealClock& Real() {
+  static RealClock clock;
+  return clock;
+}
+Clock* installed = nullptr;
+
+}  // namespace
+
+Clock& GetClock() { return installed ? *installed : Real(); }
+void InstallClock(Clock* clock) { installed = clock; }
+
+std::uint32_t timeGetTime() { return GetClock().Now(); }
+void Sleep(std::uint32_t ms) { GetClock().Sleep(ms); }
+std::uint32_t timeBeginPeriod(std::uint32_t ms) {
+  GetClock().BeginPeriod(ms);
+  return 0;
+}
+std::uint32_t timeEndPeriod(std::uint32_t ms) {
+  GetClock().EndPeriod(ms);
+  return 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+// Recorded message boxes for tests: every box is kept, and answers are taken
+// from a queue (OK when the queue is empty).
+#pragma once
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/msgbox.h"
+
+namespace plat {
+
+struct RecordedBox {
+  HWND owner = nullptr;
+  std::string text;     // CP932 bytes
+  std::string caption;  // CP932 bytes
+  UINT type = 0;
+  int answer = 0;
+};
+
+class FakeDialogs final : public Dialogs {
+ public:
+  int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
+
+  void QueueAnswer(int answer);
+  std::vector<RecordedBox> boxes() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<int> answers_;
+  std::vector<RecordedBox> boxes_;
+};
+
+class ScopedFakeDialogs {
+ public:
+  ScopedFakeDialogs() { InstallDialogs(&dialogs_); }
+  ~ScopedFakeDialogs() { InstallDialogs(nullptr); }
+  FakeDialogs& operator*() { return dialogs_; }
+  FakeDialogs* operator->() { return &dialogs_; }
+
+ private:
+  FakeDialogs dialogs_;
+};
+
+}  // namespace plat
