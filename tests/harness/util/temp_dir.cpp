@@ -1,4 +1,4 @@
-#include "tests/harness/temp_dir.h"
+#include "tests/harness/util/temp_dir.h"
 
 #include <unistd.h>
 

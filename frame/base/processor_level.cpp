@@ -1,4 +1,4 @@
-#include "frame/processor_level.h"
+#include "frame/base/processor_level.h"
 
 #include "platform/cpu.h"
 
