@@ -1,0 +1,245 @@
+// Transitions that read and write pixels directly: the mosaics, the
+// interlaced crossfades, the ordered dither, the smears, the rule dissolve,
+// the ripple, the per-pixel crossfade and the fade through grey. Each works
+// only where every picture it touches covers the work area.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "graphics/transition_effects.h"
+#include "graphics/transition_effects_util.h"
+
+using fx::Area;
+using fx::Ch;
+using fx::Cover;
+using fx::Lut;
+using fx::MapBgr;
+using fx::Pixels;
+using fx::PixelsOf;
+
+namespace {
+
+// Effects 3 and 38: every pixel of an n x n block (blocks from the area's
+// top-left, cut at its edges) takes A's pixel at the block's top-left.
+void Mosaic(Image* dst, Image* src, int dx, int dy, int w, int h, std::int64_t n) {
+  n = std::clamp<std::int64_t>(n, 1, std::int64_t{1} << 30);
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src);
+  const Area area = Cover(w, h, {{d, dx, dy}, {a, dx, dy}});
+  if (area.Empty()) return;
+  for (std::int64_t by = area.y0 / n * n; by < area.y1; by += n) {
+    const std::int64_t y0 = std::max<std::int64_t>(by, area.y0), y1 = std::min<std::int64_t>(by + n, area.y1);
+    for (std::int64_t bx = area.x0 / n * n; bx < area.x1; bx += n) {
+      const std::int64_t x0 = std::max<std::int64_t>(bx, area.x0), x1 = std::min<std::int64_t>(bx + n, area.x1);
+      // A block cut by a picture's edge samples its first covered pixel.
+      const std::uint32_t p = a.At(dx + x0, dy + y0);
+      for (std::int64_t y = y0; y < y1; ++y) std::fill(d.Row(dy + y) + dx + x0, d.Row(dy + y) + dx + x1, p);
+    }
+  }
+}
+
+// Effects 4 and 37: rows p, p + 2, ... of the images (dy and sy are not
+// used), w pixels from dx in D and B and from sx in A; then A's parity flips.
+template <class Blend>
+void Interlace(Image* dst, Image* src, Image* old, int dx, int sx, int w, int h, bool needOld, Blend blend) {
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old);
+  const int parity = src ? src->rowParity & 1 : 0;
+  const std::int64_t rows = (std::int64_t{h} + 1) / 2;
+  // Columns j of [0, w) that D, A (and B) all hold; rows are checked singly.
+  const Area cols = needOld ? Cover(w, 1, {{d, dx, 0}, {a, sx, 0}, {b, dx, 0}}) : Cover(w, 1, {{d, dx, 0}, {a, sx, 0}});
+  if (!cols.Empty()) {
+    for (std::int64_t k = 0; k < rows; ++k) {
+      const std::int64_t y = parity + 2 * k;
+      if (y >= d.h || y >= a.h || (needOld && y >= b.h)) break;
+      std::uint32_t* dr = d.Row(y);
+      const std::uint32_t* ar = a.Row(y);
+      const std::uint32_t* br = needOld ? b.Row(y) : nullptr;
+      for (int j = cols.x0; j < cols.x1; ++j)
+        dr[dx + j] = blend(dr[dx + j], ar[sx + j], br ? br[dx + j] : 0u);
+    }
+  }
+  if (src) src->rowParity ^= 1;
+}
+
+// Effect 15's patterns: pixel (x, y) is drawn at step s when
+// pattern[s] & rowmask[y & 3] & colmask[x & 3] is not 0.
+constexpr std::uint16_t kDitherPatterns[8] = {0x2080, 0xA0A0, 0xA1A4, 0xA5A5, 0xADA7, 0xAFAF, 0xEFBF, 0xFFFF};
+constexpr std::uint16_t kDitherRows[4] = {0x8888, 0x4444, 0x2222, 0x1111};
+constexpr std::uint16_t kDitherCols[4] = {0xF000, 0x0F00, 0x00F0, 0x000F};
+
+// Effects 28 and 29: the smeared row or column, clamped inside A.
+int SmearIndex(int level, int span) {
+  const auto k = static_cast<std::uint16_t>(static_cast<std::int64_t>(level) * (span - 1) >> 8);
+  return std::min<int>(k, span - 1);
+}
+
+}  // namespace
+
+int TransitionEffect3(Image* d, Image* a, Image*, int dx, int dy, int, int, int w, int h, int level, int) {
+  Mosaic(d, a, dx, dy, w, h, std::int64_t{level} * 32 / 256 + 1);
+  return 0;
+}
+int TransitionEffect38(Image* d, Image* a, Image*, int dx, int dy, int, int, int w, int h, int level, int) {
+  Mosaic(d, a, dx, dy, w, h, (256 - std::int64_t{level}) * 32 / 256 + 1);
+  return 0;
+}
+
+// D moves toward A by level / 256 on alternate rows.
+int TransitionEffect4(Image* d, Image* a, Image*, int dx, int dy, int sx, int sy, int w, int h, int level, int) {
+  if (level <= 0) return 0;
+  if (fx::AtFull(level)) return fx::FullCopy(d, a, dx, dy, sx, sy, w, h);
+  const Lut lut(level);
+  Interlace(d, a, nullptr, dx, sx, w, h, false, [&](std::uint32_t dp, std::uint32_t ap, std::uint32_t) {
+    return MapBgr(dp, [&](int c) { return Ch(dp, c) + lut[Ch(ap, c)] - lut[Ch(dp, c)]; });
+  });
+  return 0;
+}
+
+// A crossfade from B to A's negative on alternate rows.
+int TransitionEffect37(Image* d, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h, int level, int) {
+  if (level <= 0) return 0;
+  if (fx::AtFull(level)) return fx::FullCopy(d, a, dx, dy, sx, sy, w, h);
+  const Lut lutA(level), lutB(256 - level);
+  Interlace(d, a, b, dx, sx, w, h, true, [&](std::uint32_t dp, std::uint32_t ap, std::uint32_t bp) {
+    return MapBgr(dp, [&](int c) { return lutA[255 - Ch(ap, c)] + lutB[Ch(bp, c)]; });
+  });
+  return 0;
+}
+
+// Ordered 4 x 4 dither from D to A in 8 nested steps over 800 x 600.
+int TransitionEffect15(Image* dst, Image* src, Image*, int, int, int, int, int, int, int level, int) {
+  const int step = std::clamp(level / 32, 0, 7);
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src);
+  const Area area = Cover(800, 600, {{d, 0, 0}, {a, 0, 0}});
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::uint32_t* dr = d.Row(y);
+    const std::uint32_t* ar = a.Row(y);
+    const unsigned rowBits = kDitherPatterns[step] & kDitherRows[y & 3];
+    for (int x = area.x0; x < area.x1; ++x) {
+      if (rowBits & kDitherCols[x & 3]) dr[x] = (dr[x] & 0xFF000000u) | (ar[x] & 0x00FFFFFFu);
+    }
+  }
+  return 0;
+}
+
+// Vertical smear: rows above k repeat A's row k.
+int TransitionEffect28(Image* d, Image* a, Image*, int, int, int, int, int, int, int level, int) {
+  const int k = SmearIndex(level, 600);
+  for (int i = 0; i < k; ++i) Image::Copy(d, 0, i, a, 0, k, 800, 1);
+  Image::Copy(d, 0, k, a, 0, k, 800, 600 - k);
+  return 0;
+}
+
+// Horizontal smear: columns left of k repeat A's column k.
+int TransitionEffect29(Image* dst, Image* src, Image*, int, int, int, int, int, int, int level, int) {
+  const int k = SmearIndex(level, 800);
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src);
+  const Area area = Cover(800, 600, {{d, 0, 0}, {a, 0, 0}});
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::uint32_t* dr = d.Row(y);
+    const std::uint32_t* ar = a.Row(y);
+    const int split = std::clamp(k, area.x0, area.x1);
+    if (k < area.x1) std::fill(dr + area.x0, dr + split, ar[k]);
+    std::copy(ar + split, ar + area.x1, dr + split);
+  }
+  return 0;
+}
+
+// Rule dissolve: bright rule pixels change first. Without a usable rule
+// image nothing is drawn.
+int TransitionEffect32(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level,
+                       int) {
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old), m = PixelsOf(TransitionMask);
+  const Area area = Cover(w, h, {{d, dx, dy}, {a, dx, dy}, {b, dx, dy}, {m, dx, dy}});
+  const std::int64_t L = level;
+  const std::int64_t bias = L * L >> 8;  // lut[L], computed directly for any level
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::uint32_t* dr = d.Row(dy + y) + dx;
+    const std::uint32_t *ar = a.Row(dy + y) + dx, *br = b.Row(dy + y) + dx, *mr = m.Row(dy + y) + dx;
+    for (int x = area.x0; x < area.x1; ++x) {
+      const std::int64_t o = ((mr[x] & 0xFF) * L >> 8) + bias;
+      if (o > 255) {
+        dr[x] = ar[x];
+      } else if (o > 0) {
+        const auto wgt = static_cast<std::int32_t>(o);
+        dr[x] = MapBgr(dr[x], [&](int c) {
+          const std::int32_t bv = Ch(br[x], c);
+          return static_cast<std::uint32_t>(bv + ((static_cast<std::int32_t>(Ch(ar[x], c)) - bv) * wgt >> 8));
+        });
+      }
+    }
+  }
+  return 0;
+}
+
+// Ripple from the centre (400, 300) during a crossfade from B to A.
+int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level,
+                       int) {
+  if (fx::AtFull(level)) return fx::FullCopy(dst, src, dx, dy, dx, dy, w, h);
+  const TransitionLookupBlock* t = fx::Lookup();
+  if (level <= 0 || !t) return 0;
+  const Lut lutA(level), lutB(256 - level);
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old);
+  const Area area = Cover(800, 600, {{d, 0, 0}, {b, 0, 0}});
+  if (!a) return 0;
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::uint32_t* dr = d.Row(y);
+    const std::uint32_t* br = b.Row(y);
+    for (int x = area.x0; x < area.x1; ++x) {
+      // trunc(sqrt(dx^2 + dy^2) + 1), read from the distance table.
+      std::int32_t r = (t->Dist(std::abs(y - 300), std::abs(x - 400)) >> 16) + 1;
+      const std::int32_t c = fx::Cos(*t, (r - 8 * level - 16) * 8) >> 13;
+      r = std::min(r, 512);
+      const std::int32_t m = (512 - r) * c / 512;
+      const std::int32_t o = (y - 300) * m / r;
+      const std::int32_t u = std::clamp(x + (x - 400) * m / r, 0, 792);
+      const std::int32_t v = std::clamp(y + o, 0, 592);
+      if (!a.Contains(u, v)) continue;
+      const std::uint32_t ap = a.At(u, v), bp = br[x];
+      dr[x] = MapBgr(dr[x], [&](int ch) { return fx::Clamp255(lutB[Ch(bp, ch)] + lutA[Ch(ap, ch)] + 2 * o); });
+    }
+  }
+  return 0;
+}
+
+// Per-pixel crossfade with A at (sx, sy); without B, D's own pixels stand in.
+int TransitionEffect68(Image* dst, Image* src, Image* old, int dx, int dy, int sx, int sy, int w, int h, int level,
+                       int) {
+  if (level <= 0) return 0;
+  level = std::min(level, 256);
+  const Lut lutA(level), lutB(256 - level);
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = old ? PixelsOf(old) : d;
+  const Area area = Cover(w, h, {{d, dx, dy}, {a, sx, sy}, {b, dx, dy}});
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::uint32_t* dr = d.Row(dy + y) + dx;
+    const std::uint32_t *ar = a.Row(sy + y) + sx, *br = b.Row(dy + y) + dx;
+    for (int x = area.x0; x < area.x1; ++x) {
+      const std::uint32_t ap = ar[x], bp = br[x];
+      dr[x] = MapBgr(dr[x], [&](int c) { return lutA[Ch(ap, c)] + lutB[Ch(bp, c)]; });
+    }
+  }
+  return 0;
+}
+
+// Through grey: B to A's grey picture below level 128, then grey to A.
+int TransitionEffect73(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level, int) {
+  const bool toColour = level >= 128;
+  const std::int32_t r = static_cast<std::int32_t>((std::int64_t{level} * 2) & 255);
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old);
+  const Area area = toColour ? Cover(w, h, {{d, dx, dy}, {a, dx, dy}})
+                             : Cover(w, h, {{d, dx, dy}, {a, dx, dy}, {b, dx, dy}});
+  for (int y = area.y0; y < area.y1; ++y) {
+    std::uint32_t* dr = d.Row(dy + y) + dx;
+    const std::uint32_t* ar = a.Row(dy + y) + dx;
+    const std::uint32_t* br = toColour ? nullptr : b.Row(dy + y) + dx;
+    for (int x = area.x0; x < area.x1; ++x) {
+      const std::uint32_t ap = ar[x];
+      const std::int32_t g = static_cast<std::int32_t>(Ch(ap, 0) + Ch(ap, 1) + Ch(ap, 2)) / 3;
+      dr[x] = MapBgr(dr[x], [&](int c) {
+        if (toColour) return static_cast<std::uint32_t>(g + ((static_cast<std::int32_t>(Ch(ap, c)) - g) * r >> 8));
+        const std::int32_t bv = Ch(br[x], c);
+        return static_cast<std::uint32_t>(bv + ((g - bv) * r >> 8));
+      });
+    }
+  }
+  return 0;
+}
