@@ -1,0 +1,357 @@
+#include "frame/base/pack_stages.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "frame/base/memory_file.h"
+
+namespace {
+
+StageResult Damaged(const char* reason) { return {StageStatus::kDamaged, reason}; }
+StageResult NoMemory(const char* reason) { return {StageStatus::kNoMemory, reason}; }
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+struct FreeDeleter {
+  void operator()(std::uint8_t* p) const { PackFree(p); }
+};
+using Owned = std::unique_ptr<std::uint8_t, FreeDeleter>;
+
+// Reads the 4-byte output size and allocates the output.
+StageResult StartOutput(const std::uint8_t* in, std::uint32_t inSize, const char* stage, Owned* out,
+                        std::uint32_t* n) {
+  if (inSize < 4) return Damaged(stage);
+  *n = BigEndian32(in);
+  if (*n > kMaxMemoryFileSize) return NoMemory("stage output size above the allocation cap");
+  out->reset(PackAlloc(*n));
+  if (!*out) return NoMemory("stage output allocation failed");
+  return {};
+}
+
+StageResult Finish(Owned* data, std::uint32_t size, PackBuffer* out) {
+  out->data = data->release();
+  out->size = size;
+  return {};
+}
+
+// Bits of a byte stream, most significant first.
+class BitReader {
+ public:
+  BitReader(const std::uint8_t* in, std::uint32_t size) : in_(in), size_(size) {}
+  // 0 or 1, or -1 past the end.
+  int Bit() {
+    if (pos_ >= size_) return -1;
+    int bit = (in_[pos_] >> (7 - used_)) & 1;
+    if (++used_ == 8) {
+      used_ = 0;
+      ++pos_;
+    }
+    return bit;
+  }
+
+ private:
+  const std::uint8_t* in_;
+  std::uint32_t size_;
+  std::uint32_t pos_ = 0;
+  int used_ = 0;
+};
+
+// -1 when the input ends, -2 for a rank of 16 or more.
+int ReadGamma(BitReader& bits) {
+  int zeros = 0;
+  for (;;) {
+    int bit = bits.Bit();
+    if (bit < 0) return -1;
+    if (bit == 1) break;
+    if (++zeros >= 4) return -2;
+  }
+  int g = 1;
+  for (int i = 0; i < zeros; ++i) {
+    int bit = bits.Bit();
+    if (bit < 0) return -1;
+    g = (g << 1) | bit;
+  }
+  return g;
+}
+
+int ReadLiteral(BitReader& bits) {
+  int value = 0;
+  for (int i = 0; i < 8; ++i) {
+    int bit = bits.Bit();
+    if (bit < 0) return -1;
+    value = (value << 1) | bit;
+  }
+  return value;
+}
+
+// Copies one LZSS match of `length` bytes from `distance` back (1..4096);
+// bytes before the start of the output come from the zeroed ring.
+inline void CopyMatch(std::uint8_t* out, std::uint32_t o, std::uint32_t distance, std::uint32_t length) {
+  std::uint8_t* dst = out + o;
+  if (distance > o) {
+    std::uint32_t zeros = distance - o < length ? distance - o : length;
+    std::memset(dst, 0, zeros);
+    dst += zeros;
+    length -= zeros;
+    // The rest continues from the output's first byte, possibly overlapping.
+    for (std::uint32_t k = 0; k < length; ++k) dst[k] = out[k];
+    return;
+  }
+  const std::uint8_t* src = dst - distance;
+  if (distance >= length) {
+    std::memcpy(dst, src, length);
+  } else {
+    for (std::uint32_t k = 0; k < length; ++k) dst[k] = src[k];
+  }
+}
+
+}  // namespace
+
+std::uint8_t* PackAlloc(std::uint32_t size) { return static_cast<std::uint8_t*>(std::malloc(size ? size : 1)); }
+void PackFree(std::uint8_t* data) { std::free(data); }
+
+void ScrambleWords(std::uint8_t* data, std::uint32_t size) {
+  std::uint32_t x = kPackScrambleKey;
+  for (std::uint32_t i = 0; i + 4 <= size; i += 4) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    data[i] ^= static_cast<std::uint8_t>(x);
+    data[i + 1] ^= static_cast<std::uint8_t>(x >> 8);
+    data[i + 2] ^= static_cast<std::uint8_t>(x >> 16);
+    data[i + 3] ^= static_cast<std::uint8_t>(x >> 24);
+  }
+}
+
+// --- Recency
+
+int RecencyList::RankOf(std::uint8_t symbol) const {
+  for (int i = 0; i < length_; ++i)
+    if (symbols_[i] == symbol) return i + 1;
+  return 0;
+}
+
+void RecencyList::Promote(std::uint8_t symbol) {
+  int rank = RankOf(symbol);
+  int moved = rank ? rank - 1 : length_;
+  std::memmove(symbols_ + 1, symbols_, moved);
+  symbols_[0] = symbol;
+  if (!rank && ++length_ > kMaxLength) length_ = kMaxLength;
+}
+
+StageResult DecodeRecency(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* out) {
+  Owned data;
+  std::uint32_t n = 0;
+  StageResult start = StartOutput(in, inSize, "recency header cut short", &data, &n);
+  if (!start.ok()) return start;
+  BitReader bits(in + 4, inSize - 4);
+  RecencyList list;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    int bit = bits.Bit();
+    int symbol;
+    if (bit == 1) {
+      int rank = ReadGamma(bits);
+      if (rank == -2) return Damaged("recency rank of 16 or more");
+      if (rank > list.length()) return Damaged("recency rank names no listed symbol");
+      symbol = rank < 0 ? -1 : list.AtRank(rank);
+    } else {
+      symbol = bit < 0 ? -1 : ReadLiteral(bits);
+    }
+    if (symbol < 0) return Damaged("recency input ends early");
+    data.get()[k] = static_cast<std::uint8_t>(symbol);
+    list.Promote(static_cast<std::uint8_t>(symbol));
+  }
+  return Finish(&data, n, out);
+}
+
+// --- Range
+
+RangeModel::RangeModel() {
+  for (auto& f : freq_) f = 1;
+  Rebuild();
+}
+
+void RangeModel::Rebuild() {
+  std::memset(tree_, 0, sizeof tree_);
+  total_ = 0;
+  for (std::uint32_t i = 1; i <= kTreeSize; ++i) {
+    if (i <= kRangeSymbols) {
+      tree_[i] += freq_[i - 1];
+      total_ += freq_[i - 1];
+    }
+    std::uint32_t parent = i + (i & (0u - i));
+    if (parent <= kTreeSize) tree_[parent] += tree_[i];
+  }
+}
+
+std::uint32_t RangeModel::Cum(std::uint32_t symbol) const {
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = symbol; i; i &= i - 1) sum += tree_[i];
+  return sum;
+}
+
+std::uint32_t RangeModel::Find(std::uint32_t value, std::uint32_t* cum) const {
+  std::uint32_t pos = 0;
+  std::uint32_t rest = value;
+  for (std::uint32_t step = kTreeSize / 2; step; step >>= 1) {
+    std::uint32_t t = tree_[pos + step];
+    if (t <= rest) {
+      pos += step;
+      rest -= t;
+    }
+  }
+  *cum = value - rest;
+  return pos;
+}
+
+void RangeModel::Update(std::uint32_t symbol) {
+  ++freq_[symbol];
+  ++total_;
+  for (std::uint32_t i = symbol + 1; i <= kTreeSize; i += i & (0u - i)) ++tree_[i];
+  if (total_ >= kRangeHalveAt) {
+    for (auto& f : freq_) f = (f | 2) >> 1;
+    Rebuild();
+  }
+}
+
+StageResult DecodeRange(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* out) {
+  if (inSize < 8) return Damaged("range header cut short");
+  Owned data;
+  std::uint32_t n = 0;
+  StageResult start = StartOutput(in, inSize, "range header cut short", &data, &n);
+  if (!start.ok()) return start;
+  std::uint8_t* dst = data.get();
+  auto model = std::make_unique<RangeModel>();
+  std::uint32_t code = BigEndian32(in + 4);
+  std::uint32_t ip = 8;
+  std::uint32_t low = 0;
+  std::uint32_t range = 0xFFFFFFFF;
+  std::uint32_t o = 0;
+  for (;;) {
+    std::uint32_t r = range / model->total();
+    std::uint32_t v = (code - low) / r;
+    if (v >= model->total()) return Damaged("range value outside every symbol");
+    std::uint32_t cum;
+    std::uint32_t s = model->Find(v, &cum);
+    if (s == 256) break;
+    if (o == n) return Damaged("range stream longer than its size");
+    dst[o++] = static_cast<std::uint8_t>(s);
+    low += cum * r;
+    range = model->Freq(s) * r;
+    model->Update(s);
+    while (((low + range) ^ low) < 0x1000000u) {
+      if (ip == inSize) return Damaged("range input ends early");
+      code = (code << 8) | in[ip++];
+      low <<= 8;
+      range <<= 8;
+    }
+    while (range < 0x10000) {
+      if (ip == inSize) return Damaged("range input ends early");
+      range = 0x1000000 - ((low & 0xFFFF) << 8);
+      code = (code << 8) | in[ip++];
+      low <<= 8;
+    }
+  }
+  if (o != n) return Damaged("range stream shorter than its size");
+  return Finish(&data, n, out);
+}
+
+// --- LZSS
+
+StageResult DecodeLzss(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* out) {
+  Owned data;
+  std::uint32_t n = 0;
+  StageResult start = StartOutput(in, inSize, "LZSS header cut short", &data, &n);
+  if (!start.ok()) return start;
+  std::uint8_t* dst = data.get();
+  std::uint32_t ip = 4;
+  std::uint32_t o = 0;
+  // The ring is the output itself: ring position (0xFEE + j) & 0xFFF holds
+  // output byte j, and a position never written holds 0.
+  while (ip < inSize) {
+    std::uint32_t flags = in[ip++];
+    for (int b = 0; b < 8 && ip < inSize; ++b, flags >>= 1) {
+      if (flags & 1) {
+        if (o == n) return Damaged("LZSS stream longer than its size");
+        dst[o++] = in[ip++];
+        continue;
+      }
+      if (ip + 1 >= inSize) {  // the input runs out inside a match: the stage ends
+        ip = inSize;
+        break;
+      }
+      std::uint32_t b0 = in[ip];
+      std::uint32_t b1 = in[ip + 1];
+      ip += 2;
+      std::uint32_t p = b0 | ((b1 & 0xF0) << 4);
+      std::uint32_t length = (b1 & 0x0F) + 3;
+      if (length > n - o) return Damaged("LZSS stream longer than its size");
+      std::uint32_t distance = ((kLzssStart + o - p - 1) & (kLzssRingSize - 1)) + 1;
+      CopyMatch(dst, o, distance, length);
+      o += length;
+    }
+  }
+  if (o != n) return Damaged("LZSS stream shorter than its size");
+  return Finish(&data, n, out);
+}
+
+// --- Burrows-Wheeler
+
+StageResult DecodeBwt(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* out) {
+  if (inSize < 4) return Damaged("BWT block shorter than its index");
+  std::uint32_t m = inSize - 4;
+  if (m > kBwtMaxBlock) return Damaged("BWT block above 8 MiB");
+  Owned data(PackAlloc(m));
+  if (!data) return NoMemory("BWT output allocation failed");
+  if (m == 0) return Finish(&data, 0, out);
+  std::uint32_t primary = BigEndian32(in + m);
+  if (primary >= m) return Damaged("BWT primary index outside the block");
+  // Each transform entry carries the next position above its block byte, so
+  // the walk touches one entry per output byte.
+  std::unique_ptr<std::uint32_t[], decltype(&std::free)> t(
+      static_cast<std::uint32_t*>(std::malloc(std::size_t{m} * sizeof(std::uint32_t))), &std::free);
+  if (!t) return NoMemory("count memory error");
+  std::uint32_t count[256] = {};
+  for (std::uint32_t i = 0; i < m; ++i) {
+    ++count[in[i]];
+    t[i] = in[i];
+  }
+  std::uint32_t sum = 0;
+  for (auto& c : count) {
+    sum += c;
+    c = sum;
+  }
+  for (std::uint32_t i = m; i-- > 0;) t[--count[in[i]]] |= i << 8;
+  std::uint8_t* dst = data.get();
+  std::uint32_t p = t[primary] >> 8;
+  for (std::uint32_t k = 0; k < m; ++k) {
+    std::uint32_t w = t[p];
+    dst[k] = static_cast<std::uint8_t>(w);
+    p = w >> 8;
+  }
+  return Finish(&data, m, out);
+}
+
+StageResult RunPackStages(std::uint32_t flags, PackBuffer* buffer) {
+  using Decoder = StageResult (*)(const std::uint8_t*, std::uint32_t, PackBuffer*);
+  static constexpr struct {
+    std::uint32_t flag;
+    Decoder decode;
+  } kOrder[] = {{PackFlagRecency, DecodeRecency},
+                {PackFlagRange, DecodeRange},
+                {PackFlagLzss, DecodeLzss},
+                {PackFlagBwt, DecodeBwt}};
+  if (flags & PackFlagScramble) ScrambleWords(buffer->data, buffer->size);
+  for (const auto& stage : kOrder) {
+    if (!(flags & stage.flag)) continue;
+    PackBuffer next;
+    StageResult result = stage.decode(buffer->data, buffer->size, &next);
+    PackFree(buffer->data);
+    *buffer = next;
+    if (!result.ok()) return result;
+  }
+  return {};
+}
