@@ -4,6 +4,7 @@
 // live in a `Surface`; `SurfacePlain` and `SurfaceMmx` differ only in the five
 // basic blits, and the processor level picks one when the image is built.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -191,6 +192,8 @@ class Image {
   virtual HGLOBAL ReadBmp(std::string name);
   // Slot 3: Surface::LoadDib.
   virtual int CreateFromDib(HGLOBAL dib, int flags);
+  // As LoadFile, for a BMP file already in memory (the tool and the fuzzer).
+  int LoadFromBytes(const std::uint8_t* data, std::size_t size, int flags);
 
   bool Create(HWND window, int width, int height, int bitDepth);
   bool Load(HWND window, const char* path);
