@@ -175,7 +175,8 @@ int DrawQuad(Surface& dst, const RECT& clip, const Image* src, const POINT srcQu
   const int na = kNeighbours[top][0], nb = kNeighbours[top][1];
   if (sorted[1] != na && sorted[1] != nb) return 1;  // crossed
   const Corner& e = c[top];
-  const std::int64_t k = (c[na].y - e.y) * (c[nb].x - e.x) - (c[nb].y - e.y) * (c[na].x - e.x);
+  const __int128 k = static_cast<__int128>(c[na].y - e.y) * (c[nb].x - e.x) -
+                     static_cast<__int128>(c[nb].y - e.y) * (c[na].x - e.x);
   const int right = k < 0 ? na : nb;
 
   const Surface* ss = src ? src->GetSurface() : nullptr;
