@@ -1,3 +1,21 @@
 // Process entry of the game: installs the real platform services and hands
-// over to the start-up routine.
-int main() { return 0; }
+// over to the start-up routine. The game directory is the current directory.
+#include "frame/winmain.h"
+#include "platform/msgbox.h"
+#include "platform/sdl/sdl_dialogs.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/window.h"
+
+int main() {
+  plat::SdlWindowSystem windows;
+  plat::InstallWindowSystem(&windows);
+  plat::SdlDialogs dialogs;
+  plat::InstallDialogs(&dialogs);
+
+  static char processToken;
+  int code = WinMain(reinterpret_cast<plat::HINSTANCE>(&processToken), nullptr, nullptr, plat::SW_SHOWNORMAL);
+
+  plat::InstallDialogs(nullptr);
+  plat::InstallWindowSystem(nullptr);
+  return code;
+}

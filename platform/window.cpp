@@ -225,8 +225,9 @@ LONG SetWindowLong(HWND w, int index, LONG value) {
   if (!Live(w)) return 0;
   LONG old = GetWindowLong(w, index);
   if (index == GWL_STYLE) {
+    // Visibility changes only through ShowWindow and SetWindowPos, so that
+    // swapping styles does not flash the window.
     w->style = static_cast<DWORD>(value) & ~WS_VISIBLE;
-    w->visible = (static_cast<DWORD>(value) & WS_VISIBLE) != 0;
   } else if (index == GWL_EXSTYLE) {
     w->exStyle = static_cast<DWORD>(value);
   } else {

@@ -97,6 +97,7 @@ void SdlWindowSystem::UpdateNative(Window& w) {
     bool captioned = Captioned(w.style);
     SDL_SetWindowBordered(n->window, captioned ? SDL_TRUE : SDL_FALSE);
     RECT f = captioned ? FrameExtents() : RECT{};
+    SDL_SetWindowSize(n->window, kClientWidth, kClientHeight);
     SDL_SetWindowPosition(n->window, w.rect.left + f.left, w.rect.top + f.top);
   }
   if (w.visible) {
@@ -269,6 +270,10 @@ LONG SdlWindowSystem::ChangeDisplayMode(const DEVMODE* mode, DWORD flags) {
   if (mode) {
     if (mode->dmPelsWidth != kClientWidth || mode->dmPelsHeight != kClientHeight) return DISP_CHANGE_BADMODE;
     if (!(flags & CDS_FULLSCREEN) || !n) return DISP_CHANGE_SUCCESSFUL;
+    // Without a window manager the window is not moved for us.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(n->window)), &bounds) == 0)
+      SDL_SetWindowPosition(n->window, bounds.x, bounds.y);
     if (SDL_SetWindowFullscreen(n->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return DISP_CHANGE_FAILED;
     fullScreen_ = true;
     return DISP_CHANGE_SUCCESSFUL;
