@@ -52,6 +52,7 @@ bool FakeWindowSystem::DisplayMode(DWORD index, DEVMODE* mode) {
 }
 
 LONG FakeWindowSystem::ChangeDisplayMode(const DEVMODE* mode, DWORD flags) {
+  if (onDisplayChange) onDisplayChange();
   DisplayChange change;
   change.reset = mode == nullptr;
   if (mode) change.mode = *mode;

@@ -4,6 +4,7 @@
 // frame-by-frame tests are deterministic.
 #pragma once
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class FakeWindowSystem final : public WindowSystem {
   void QueueInput(UINT message, WPARAM wParam, LPARAM lParam);
   // Makes the instance lock `name` look held by another process.
   void AddOtherInstance(const std::string& name) { others.insert(name); }
+  // Runs at every ChangeDisplayMode, before it is recorded.
+  std::function<void()> onDisplayChange;
   // Makes the next CreateNative fail.
   void FailNextCreate() { failNextCreate_ = true; }
 
