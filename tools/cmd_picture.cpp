@@ -1,0 +1,38 @@
+// velmora-tool picture FILE OUT.pam: reads a BMP with the game's own loader
+// (Image::LoadFile) and writes the 32-bit image as PAM, alpha as the image
+// holds it. A picture the loader refuses ends with status 1 and its result.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "graphics/image.h"
+#include "platform/text.h"
+#include "tools/command.h"
+#include "tools/lib/pam_writer.h"
+
+namespace {
+
+int Run(const tool::Args& args) {
+  if (args.size() != 2) return tool::Fail(2, "usage: picture FILE OUT.pam");
+  std::error_code ec;
+  const std::filesystem::path in = std::filesystem::absolute(args[0], ec);
+  const std::filesystem::path out = std::filesystem::absolute(args[1], ec);
+  if (ec || !std::filesystem::is_regular_file(in, ec)) return tool::Fail(1, "cannot read " + args[0]);
+  // The game reaches only its own directory (c:\game is the current one), so
+  // the picture is loaded from there by name, through the game's path rules.
+  if (chdir(in.parent_path().c_str()) != 0) return tool::Fail(1, "cannot enter " + in.parent_path().string());
+  const std::string name = plat::Utf8ToCp932(in.filename().string());
+  if (name.empty()) return tool::Fail(1, args[0] + ": the name has no CP932 form");
+  Image image;
+  const int result = image.LoadFile(name, 0);
+  if (result != 0) {
+    return tool::Fail(1, args[0] + ": picture refused, LoadFile result " + std::to_string(result));
+  }
+  if (!tool::WritePam(out.string(), image)) return tool::Fail(1, "cannot write " + args[1]);
+  return 0;
+}
+
+tool::Command reg("picture", "FILE OUT.pam   read a BMP with the game's loader and write it as PAM (RGB_ALPHA)", &Run);
+
+}  // namespace
