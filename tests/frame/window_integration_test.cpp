@@ -1,0 +1,219 @@
+// The built game in a real X server (Xvfb, started here on a free display):
+// the window, the second start, Alt+Enter, the close question answered OK
+// from the keyboard, and SIGTERM. Skipped when Xvfb or xdotool is missing.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/harness/util/temp_dir.h"
+
+#ifndef VELMORA_BINARY
+#error "VELMORA_BINARY must name the built game"
+#endif
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& cwd) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    if (!std::getenv("VELMORA_TEST_VERBOSE")) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit status, or nothing if the process is still running after `limit`.
+// A process that ended is reaped and `pid` becomes -1, so it is never
+// signalled again.
+std::optional<int> WaitExit(pid_t& pid, std::chrono::milliseconds limit) {
+  if (pid <= 0) return std::nullopt;
+  auto end = std::chrono::steady_clock::now() + limit;
+  do {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(20ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return std::nullopt;
+}
+
+template <class F>
+bool WaitFor(F done, std::chrono::milliseconds limit = 10s) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// Every window titled "Velmora", the close question's box included (which
+// `xdotool search` does not list).
+std::vector<std::string> VelmoraWindows() {
+  std::vector<std::string> ids;
+  for (const std::string& line : Lines(Capture("xwininfo -root -tree"))) {
+    if (line.find("\"Velmora\":") == std::string::npos) continue;
+    std::istringstream in(line);
+    std::string id;
+    in >> id;
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::string Info(const std::string& id) { return Capture("xwininfo -id " + id); }
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo")) GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[16] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    ASSERT_GT(n, 0) << "Xvfb did not start";
+    display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n' ? 1 : 0));
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("XDG_RUNTIME_DIR", runtime_.str().c_str(), 1);
+  }
+  void TearDown() override {
+    if (!WaitExit(game_, 0ms) && game_ > 0) {
+      kill(game_, SIGKILL);
+      WaitExit(game_, 5s);
+    }
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      if (!WaitExit(xvfb_, 5s) && xvfb_ > 0) {
+        kill(xvfb_, SIGKILL);
+        WaitExit(xvfb_, 5s);
+      }
+    }
+  }
+
+  // Starts the game and waits for its window.
+  std::string StartGame() {
+    game_ = Spawn({VELMORA_BINARY}, game_dir_.str());
+    std::string id;
+    WaitFor([&] {
+      auto ws = VelmoraWindows();
+      if (ws.size() == 1 && Has(Info(ws[0]), "IsViewable")) id = ws[0];
+      return !id.empty();
+    });
+    return id;
+  }
+
+  fs::path ConfigPath() const { return game_dir_.path() / "save" / "Config.dat"; }
+
+  testing_support::TempDir game_dir_, runtime_;
+  std::string display_;
+  pid_t xvfb_ = -1, game_ = -1;
+};
+
+TEST_F(RealWindow, WindowSecondStartFullScreenAndClose) {
+  std::string id = StartGame();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  EXPECT_EQ(Capture("xdotool getwindowname " + id), "Velmora\n");
+  std::string info = Info(id);
+  EXPECT_TRUE(Has(info, "Width: 800")) << info;
+  EXPECT_TRUE(Has(info, "Height: 600")) << info;
+  EXPECT_TRUE(Has(info, "Absolute upper-left X:  112")) << info;  // centred on 1024 x 768
+
+  // A second start hands over and leaves one window.
+  pid_t second = Spawn({VELMORA_BINARY}, game_dir_.str());
+  EXPECT_EQ(WaitExit(second, 10s), 0);
+  EXPECT_EQ(VelmoraWindows().size(), 1u);
+
+  // Alt+Enter: the 800x600 picture at the corner of the screen, and back.
+  Capture("xdotool windowfocus --sync " + id);
+  Capture("xdotool key alt+Return");
+  EXPECT_TRUE(WaitFor([&] { return Has(Info(id), "Absolute upper-left X:  0"); })) << Info(id);
+  Capture("xdotool key alt+Return");
+  EXPECT_TRUE(WaitFor([&] { return Has(Info(id), "Absolute upper-left X:  112"); })) << Info(id);
+
+  // Alt+F4 asks; Return answers OK.
+  Capture("xdotool key alt+F4");
+  std::string box;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const std::string& w : VelmoraWindows())
+      if (w != id && Has(Info(w), "IsViewable")) box = w;
+    return !box.empty();
+  })) << "no close question";
+  Capture("xdotool windowfocus --sync " + box);
+  Capture("xdotool key Return");
+  EXPECT_EQ(WaitExit(game_, 10s), 0);
+  EXPECT_EQ(fs::file_size(ConfigPath()), 60844u);
+}
+
+TEST_F(RealWindow, SigtermEndsInOrder) {
+  ASSERT_FALSE(StartGame().empty()) << "no window appeared";
+  std::this_thread::sleep_for(200ms);
+  kill(game_, SIGTERM);
+  EXPECT_EQ(WaitExit(game_, 10s), 0);
+  ASSERT_TRUE(fs::exists(ConfigPath()));
+  EXPECT_EQ(fs::file_size(ConfigPath()), 60844u);
+}
+
+}  // namespace
