@@ -121,10 +121,11 @@ std::optional<std::string> Resolve(std::string_view path, bool allowNewLast) {
 }
 
 HANDLE OpenRegular(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO or device is refused rather than waited on.
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
     ::close(fd);
     return nullptr;
   }
@@ -241,8 +242,11 @@ std::unique_ptr<FileStream> FileStream::Open(std::string_view path, Mode mode) {
   struct stat st;
   bool exists = ::stat(host->c_str(), &st) == 0;
   if (mode == Mode::kRead) {
-    if (!exists || !S_ISREG(st.st_mode)) return nullptr;
-    impl->file = std::fopen(host->c_str(), "rb");
+    HANDLE handle = OpenRegular(*host);
+    if (!handle) return nullptr;
+    impl->file = ::fdopen(handle->fd, "rb");
+    if (!impl->file) ::close(handle->fd);
+    delete handle;
     if (!impl->file) return nullptr;
     return std::unique_ptr<FileStream>(new FileStream(std::move(impl)));
   }
