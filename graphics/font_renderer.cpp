@@ -13,17 +13,6 @@ namespace {
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// d := (k x w + d x f) >> 8 with f = (256 - step x c) mod 256, w = 255 - f.
-inline std::uint32_t Mix(std::uint32_t k, std::uint32_t d, std::uint32_t f) { return (k * (255 - f) + d * f) >> 8; }
-
-void BlendPixel(std::uint8_t* p, const std::uint8_t k[4], std::uint32_t f, bool twice) {
-  if (twice) {
-    for (int b = 0; b < 4; ++b) p[b] = static_cast<std::uint8_t>(Mix(k[b], Mix(k[b], p[b], f), f));
-  } else {
-    for (int b = 0; b < 3; ++b) p[b] = static_cast<std::uint8_t>(Mix(k[b], p[b], f));
-  }
-}
-
 }  // namespace
 
 FontRenderer::FontRenderer(plat::HWND window)
@@ -117,18 +106,23 @@ std::int16_t FontRenderer::Draw(Image* dst, int x, int y, const char* text, std:
   // Clip the box to the image once; each row inside is contiguous.
   const std::int64_t j0 = std::max<std::int64_t>(0, -left), j1 = std::min<std::int64_t>(w, dst->Width() - left);
   const std::int64_t i0 = std::max<std::int64_t>(0, -top), i1 = std::min<std::int64_t>(h, dst->Height() - top);
-  const std::uint8_t k[4] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
-                             static_cast<std::uint8_t>(colour >> 16), 255};
-  const std::uint32_t step = format == plat::GGO_GRAY8_BITMAP ? 4 : 16;
-  for (std::int64_t i = i0; i < i1; ++i) {
-    std::uint8_t* p = dst->PixelAddress(static_cast<int>(left + j0), static_cast<int>(top + i));
-    if (!p) continue;
-    const std::uint8_t* levels = glyphBuffer_.get() + i * pitch;
-    for (std::int64_t j = j0; j < j1; ++j, p += 4) {
-      const std::uint32_t c = levels[j];
-      if (c == 0) continue;
-      BlendPixel(p, k, (256 - step * c) & 0xFF, blend == Blend::Twice);
-    }
-  }
+  if (j0 >= j1 || i0 >= i1) return advance;
+  // Rows are padded with level 0, which leaves pixels as they are: a row may
+  // run on to the padding while the image row is long enough.
+  std::int64_t count = j1 - j0;
+  const std::int64_t padded = (count + 3) & ~std::int64_t{3};
+  if (j0 + padded <= pitch && left + j0 + padded <= dst->Width()) count = padded;
+  GlyphBlend g;
+  g.pixels = dst->PixelAddress(static_cast<int>(left + j0), static_cast<int>(top + i0));
+  if (!g.pixels) return advance;
+  g.pixelPitch = dst->Pitch();
+  g.levels = glyphBuffer_.get() + i0 * pitch + j0;
+  g.levelPitch = pitch;
+  g.count = static_cast<int>(count);
+  g.rows = static_cast<int>(i1 - i0);
+  g.colour = colour;
+  g.step = format == plat::GGO_GRAY8_BITMAP ? 4 : 16;
+  g.twice = blend == Blend::Twice;
+  BlendGlyph(g);
   return advance;
 }

@@ -4,6 +4,7 @@
 // call returns; outlined text is nine calls (eight neighbours in 0x1F1F1F,
 // then the text colour at the pen).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +55,25 @@ class FontRenderer {
   std::size_t glyphBytesUsed_ = 0;  // bytes the last glyph wrote; the rest of the buffer is zero
   bool failureShown_ = false;       // the "CreateFont" box is shown once, not on every SetFont
 };
+
+// One glyph blend: `rows` rows of `count` levels into pixels; step 4 for
+// 8-bit levels, 16 for 4-bit ones; twice into all four bytes, or once into
+// the colour bytes. The vector kernels give the scalar kernel's bytes
+// exactly; Best is the fastest the machine has.
+struct GlyphBlend {
+  std::uint8_t* pixels = nullptr;
+  std::ptrdiff_t pixelPitch = 0;
+  const std::uint8_t* levels = nullptr;
+  std::ptrdiff_t levelPitch = 0;
+  int count = 0;
+  int rows = 0;
+  std::uint32_t colour = 0;
+  std::uint32_t step = 4;
+  bool twice = true;
+};
+enum class GlyphBlendKernel { Scalar, Sse2, Avx2, Best };
+bool HasGlyphBlendKernel(GlyphBlendKernel kernel);
+void BlendGlyph(const GlyphBlend& blend, GlyphBlendKernel kernel = GlyphBlendKernel::Best);
 
 // The single renderer, made and deleted by the window procedure.
 extern FontRenderer* TheFontRenderer;
