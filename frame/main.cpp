@@ -1,7 +1,9 @@
 // Process entry of the game: installs the real platform services and hands
 // over to the start-up routine. The game directory is the current directory.
 #include "frame/winmain.h"
+#include "platform/freetype/freetype_glyphs.h"
 #include "platform/msgbox.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_dialogs.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
@@ -11,6 +13,8 @@ int main() {
   plat::InstallWindowSystem(&windows);
   plat::SdlDialogs dialogs;
   plat::InstallDialogs(&dialogs);
+  plat::InstallSdlAudio();
+  plat::InstallFreeTypeGlyphs();
 
   static char processToken;
   int code = WinMain(reinterpret_cast<plat::HINSTANCE>(&processToken), nullptr, nullptr, plat::SW_SHOWNORMAL);

@@ -6,9 +6,12 @@
 #include "frame/input_state.h"
 #include "frame/paint.h"
 #include "frame/scene_state.h"
+#include "graphics/font_renderer.h"
 #include "graphics/image.h"
 #include "platform/msgbox.h"
 #include "script/script_engine.h"
+#include "sound/sound_channel.h"
+#include "sound/sound_device.h"
 
 plat::InstanceMutex* InstanceMutex = nullptr;
 
@@ -61,11 +64,19 @@ void OnCreate(HWND window) {
   gResourceDirs->InitResourceDirs();
   gMouse = new MouseState();
   gKeyboard = new KeyboardState();
+  TheFontRenderer = new FontRenderer(window);
+  TheFontRenderer->SetFont(26, 0);
+  InitDirectSound(window);  // the game goes on silent without a device
+  for (SeChannel*& slot : SeSlots) slot = nullptr;
+  for (VoiceChannel*& slot : VoiceSlots) slot = nullptr;
   gScene = new SceneState(window, gInstance);
   gEngine = new ScriptEngine();
   gEngine->Init(window);
   gScene->mode = ModeIntro;
   ConfigSinks sinks;
+  sinks.setBgmVolume = BgmChannel::SetCurrentVolume;
+  sinks.setSeVolume = SeChannel::SetCurrentVolume;
+  sinks.setVoiceVolume = VoiceChannel::SetCurrentVolume;
   sinks.applyToEngine = ApplyConfigToEngine;
   SetConfigSinks(sinks);
   LoadConfig();
@@ -76,12 +87,24 @@ void OnDestroy() {
   if (gConfig.fullScreen) ChangeDisplaySettings(nullptr, 0);
   SaveConfig();
   DeleteGlobal(gScene);
+  if (CurrentBgm) CurrentBgm->StopFade();
+  DeleteGlobal(CurrentBgm);
+  for (VoiceChannel*& slot : VoiceSlots) {
+    if (slot) slot->Stop();
+    DeleteGlobal(slot);
+  }
+  for (SeChannel*& slot : SeSlots) {
+    if (slot) slot->StopFade();
+    DeleteGlobal(slot);
+  }
+  DeleteGlobal(TheFontRenderer);
   DeleteGlobal(gMouse);
   DeleteGlobal(gKeyboard);
   DeleteGlobal(gResourceDirs);
   DeleteGlobal(gDisplay);
   DeleteGlobal(BackBuffer());
   for (int i = 0; i < 64; ++i) DeleteGlobal(ImageTable[i]);
+  ReleaseDirectSound();  // once no channel is left
   ReleaseInstanceMutex(::InstanceMutex);
   ::InstanceMutex = nullptr;
   PostQuitMessage(0);

@@ -12,6 +12,7 @@
 #include "graphics/image.h"
 #include "platform/fake/fake_files.h"
 #include "script/script_engine.h"
+#include "sound/sound_device.h"
 #include "tests/harness/game_harness.h"
 #include "tests/harness/util/temp_dir.h"
 
@@ -61,11 +62,21 @@ TEST(CloseWindow, OtherSystemKeysAndActivationAreSwallowed) {
 // WinMain on the fake backend, from the guard to the quit message.
 struct WinMainFixture : ::testing::Test {
   ScopedFakeClock clock;
+  NullAudio audio{&*clock};
+  ScopedFakeGlyphs glyphs;
   ScopedFakeDialogs dialogs;
   ScopedFakeWindowSystem windows;
   testing_support::TempDir dir;
   ScopedGameRoot root{dir.str()};
   char instance = 0;
+  void SetUp() override {
+    ResetSoundDevice();
+    InstallAudioBackend(&audio);
+  }
+  void TearDown() override {
+    InstallAudioBackend(nullptr);
+    ResetSoundDevice();
+  }
   int Run() { return WinMain(reinterpret_cast<HINSTANCE>(&instance), nullptr, nullptr, SW_SHOWNORMAL); }
 };
 
@@ -86,6 +97,7 @@ TEST_F(WinMainFixture, RunsUntilTheCloseIsConfirmed) {
   EXPECT_EQ(gScene, nullptr);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "save"));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "save" / "Config.dat"));
+  EXPECT_EQ(dialogs->boxes().size(), 1u);  // the question only
 }
 
 TEST_F(WinMainFixture, AFailedCreationShowsItsBoxAndExits) {

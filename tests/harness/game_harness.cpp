@@ -3,6 +3,7 @@
 #include "frame/scene_state.h"
 #include "frame/winmain.h"
 #include "platform/fake/fake_files.h"
+#include "sound/sound_device.h"
 #include "tests/harness/util/temp_dir.h"
 
 namespace testing_support {
@@ -19,6 +20,7 @@ char harnessInstance;
 GameHarness::GameHarness(const HarnessOptions& options)
     : scopedClock_(options.clockStart),
       clock_(*scopedClock_),
+      audio_(&clock_),
       dialogs_(*scopedDialogs_),
       windows_(*scopedWindows_) {
   if (options.gameDir.empty()) {
@@ -29,6 +31,8 @@ GameHarness::GameHarness(const HarnessOptions& options)
   }
   root_ = std::make_unique<RootHolder>(gameDir_);
   plat::ResetKeyState();
+  ResetSoundDevice();
+  plat::InstallAudioBackend(&audio_);
   if (options.beforeStart) options.beforeStart(windows_);
   window_ = InitInstance(reinterpret_cast<plat::HINSTANCE>(&harnessInstance), plat::SW_SHOWNORMAL);
   if (!window_) ended_ = true;
@@ -38,6 +42,8 @@ GameHarness::GameHarness(const HarnessOptions& options)
 GameHarness::~GameHarness() {
   if (window_ && plat::IsWindow(window_)) plat::DestroyWindow(window_);
   Pump();
+  plat::InstallAudioBackend(nullptr);
+  ResetSoundDevice();
 }
 
 void GameHarness::Pump() {

@@ -6,7 +6,8 @@
 //   game.RunUntilMode(ModeTitle, 500);
 //   game.Pixel(10, 20);               // what the window shows
 //
-// It installs a FakeClock, FakeDialogs and a FakeWindowSystem, points the
+// It installs a FakeClock, the null sound device on it, hand-made glyphs,
+// FakeDialogs and a FakeWindowSystem, points the
 // virtual c:\game at a fresh temporary directory (or one the test gives),
 // and runs InitInstance: the window is created, WM_CREATE builds every
 // object, the "save" directory is made. Each frame handles every queued
@@ -23,7 +24,9 @@
 #include "frame/scene_mode.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dialogs.h"
+#include "platform/fake/fake_glyphs.h"
 #include "platform/fake/fake_window.h"
+#include "platform/fake/null_audio.h"
 #include "platform/window.h"
 
 namespace testing_support {
@@ -46,6 +49,8 @@ class GameHarness {
   GameHarness& operator=(const GameHarness&) = delete;
 
   plat::FakeClock& clock() { return clock_; }
+  plat::NullAudio& audio() { return audio_; }
+  plat::FakeGlyphSource& glyphs() { return *glyphs_; }
   plat::FakeDialogs& dialogs() { return dialogs_; }
   plat::FakeWindowSystem& windows() { return windows_; }
   plat::HWND window() const { return window_; }
@@ -85,6 +90,8 @@ class GameHarness {
  private:
   plat::ScopedFakeClock scopedClock_;
   plat::FakeClock& clock_;
+  plat::NullAudio audio_;
+  plat::ScopedFakeGlyphs glyphs_;
   plat::ScopedFakeDialogs scopedDialogs_;
   plat::FakeDialogs& dialogs_;
   plat::ScopedFakeWindowSystem scopedWindows_;
