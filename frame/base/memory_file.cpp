@@ -151,7 +151,6 @@ std::uint32_t MemoryFile::Seek(std::int32_t offset, int origin) {
 
 int MemoryFile::Fail(int result, const char* reason) {
   failure_ = reason;
-  std::fprintf(stderr, "velmora: %s: %s\n", path_.empty() ? "archive entry" : path_.c_str(), reason);
   return result;
 }
 
@@ -166,7 +165,10 @@ int MemoryFile::LoadAndDecode(const std::string& path) {
     failure_ = "not found";
     return kMemoryFileNotFound;
   }
-  return LoadFromHandle(file, entry);
+  int result = LoadFromHandle(file, entry);
+  // A damaged or oversized entry is no fault the player is told of; keep a trace.
+  if (result != kMemoryFileOk) std::fprintf(stderr, "velmora: %s: %s\n", path.c_str(), failure_);
+  return result;
 }
 
 int MemoryFile::LoadFromHandle(plat::HANDLE file, const PackEntry& entry) {
