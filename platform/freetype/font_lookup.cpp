@@ -3,17 +3,30 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <cstdlib>
+
 #include "platform/text.h"
 
 namespace plat {
 namespace {
+
+// Fontconfig's configuration, loaded once and released at exit (nothing holds
+// fontconfig objects beyond a lookup).
+bool StartFontconfig() {
+  static const bool started = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);
+    return true;
+  }();
+  return started;
+}
 
 // Fontconfig's match for a pattern, with the family it found; `check` decides
 // whether the match will do.
 template <typename Check>
 std::optional<FontFile> Match(FcPattern* pattern, Check check) {
   std::optional<FontFile> found;
-  if (!pattern || !FcInit()) {
+  if (!pattern || !StartFontconfig()) {
     if (pattern) FcPatternDestroy(pattern);
     return found;
   }
