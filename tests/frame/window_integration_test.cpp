@@ -137,6 +137,12 @@ class RealWindow : public ::testing::Test {
     display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n' ? 1 : 0));
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Under AddressSanitizer the game's exit status must stay its own: the X,
+    // D-Bus and GL libraries SDL loads keep allocations until exit, which the
+    // leak check would report. Our own code's leaks are checked by the unit
+    // tests.
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime_.str().c_str(), 1);
   }
   void TearDown() override {
