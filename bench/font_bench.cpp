@@ -66,27 +66,42 @@ void BM_OutlinedLineCached(benchmark::State& state) {
   state.counters["chars"] = static_cast<double>(f.chars.size());
 }
 
-// Bare FreeType: load and render each glyph, `renders` times per character.
-void BareFreeType(benchmark::State& state, int renders) {
-  auto file = plat::FindFamily("IPAGothic");
+// IPAGothic opened with bare FreeType, rendering as the glyph service does.
+struct BareFace {
   FT_Library lib = nullptr;
   FT_Face face = nullptr;
-  if (!file || FT_Init_FreeType(&lib) || FT_New_Face(lib, file->path.c_str(), file->index, &face)) {
-    state.SkipWithError("IPAGothic not available");
-    return;
+  explicit BareFace(benchmark::State& state) {
+    auto file = plat::FindFamily("IPAGothic");
+    if (!file || FT_Init_FreeType(&lib) || FT_New_Face(lib, file->path.c_str(), file->index, &face)) {
+      state.SkipWithError("IPAGothic not available");
+      face = nullptr;
+    }
   }
-  FT_Set_Pixel_Sizes(face, 0, 26);
-  std::vector<char32_t> text;
-  for (const auto& c : Chars(kLine)) text.push_back(plat::Cp932ToUnicode(Code(c)));
-  for (auto _ : state) {
+  ~BareFace() {
+    if (face) FT_Done_Face(face);
+    if (lib) FT_Done_FreeType(lib);
+  }
+  void Render(char32_t u) {
+    FT_Load_Char(face, u, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
+    benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+  }
+};
+
+std::vector<char32_t> Unicode(const std::string& cp932) {
+  std::vector<char32_t> out;
+  for (const auto& c : Chars(cp932)) out.push_back(plat::Cp932ToUnicode(Code(c)));
+  return out;
+}
+
+// Bare FreeType: load and render each glyph, `renders` times per character.
+void BareFreeType(benchmark::State& state, int renders) {
+  BareFace bare(state);
+  if (!bare.face) return;
+  FT_Set_Pixel_Sizes(bare.face, 0, 26);
+  const auto text = Unicode(kLine);
+  for (auto _ : state)
     for (char32_t u : text)
-      for (int n = 0; n < renders; ++n) {
-        FT_Load_Char(face, u, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
-        benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
-      }
-  }
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
+      for (int n = 0; n < renders; ++n) bare.Render(u);
 }
 // What drawing without the cache costs: nine renders a character.
 void BM_OutlinedLineBareFreeType(benchmark::State& state) { BareFreeType(state, 9); }
@@ -126,30 +141,20 @@ void BM_PageWithRubyOutlined(benchmark::State& state) { PageWithRuby(state, true
 
 // The same page's glyphs (250 + 30) loaded and rendered once each by FreeType.
 void BM_PageBareFreeTypeOnce(benchmark::State& state) {
-  auto file = plat::FindFamily("IPAGothic");
-  FT_Library lib = nullptr;
-  FT_Face face = nullptr;
-  if (!file || FT_Init_FreeType(&lib) || FT_New_Face(lib, file->path.c_str(), file->index, &face)) {
-    state.SkipWithError("IPAGothic not available");
-    return;
-  }
-  std::vector<char32_t> text, ruby;
-  for (const auto& c : Chars(kLine)) text.push_back(plat::Cp932ToUnicode(Code(c)));
-  for (const auto& c : Chars(plat::Utf8ToCp932("わがは"))) ruby.push_back(plat::Cp932ToUnicode(Code(c)));
+  BareFace bare(state);
+  if (!bare.face) return;
+  const auto text = Unicode(kLine), ruby = Unicode(plat::Utf8ToCp932("わがは"));
   for (auto _ : state) {
-    FT_Set_Pixel_Sizes(face, 0, 26);
+    FT_Set_Pixel_Sizes(bare.face, 0, 26);
     for (int i = 0; i < 250; ++i) {
-      FT_Load_Char(face, text[i % text.size()], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
-      benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+      bare.Render(text[i % text.size()]);
       if (i % 25 == 24) {
-        FT_Set_Pixel_Sizes(face, 0, 12);
-        for (char32_t r : ruby) FT_Load_Char(face, r, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
-        FT_Set_Pixel_Sizes(face, 0, 26);
+        FT_Set_Pixel_Sizes(bare.face, 0, 12);
+        for (char32_t r : ruby) bare.Render(r);
+        FT_Set_Pixel_Sizes(bare.face, 0, 26);
       }
     }
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 }
 
 BENCHMARK(BM_OutlinedLineCached)->Unit(benchmark::kMicrosecond);
