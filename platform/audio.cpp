@@ -31,7 +31,6 @@ struct MixerState {
   std::mutex mutex;
   std::vector<std::unique_ptr<BufferState>> slots;  // freed slots are null
   AudioBackend* backend = nullptr;                  // null once the device is gone
-  bool notifiesInline = false;
   std::atomic<bool> inlineHeld{false};
   std::vector<std::int32_t> accum;
   std::vector<std::shared_ptr<Event>> fired;
@@ -301,7 +300,6 @@ SoundNotify* SoundBuffer::QueryNotify() {
 
 AudioDevice::AudioDevice(AudioBackend* backend) : backend_(backend), mixer_(std::make_shared<MixerState>()) {
   mixer_->backend = backend;
-  mixer_->notifiesInline = backend->NotifiesInline();
 }
 
 AudioDevice::~AudioDevice() {
@@ -310,7 +308,7 @@ AudioDevice::~AudioDevice() {
   mixer_->backend = nullptr;
 }
 
-bool AudioDevice::NotifiesInline() const { return mixer_->notifiesInline; }
+bool AudioDevice::NotifiesInline() const { return backend_ && backend_->NotifiesInline(); }
 
 void AudioDevice::SetInlineHeld(bool held) { mixer_->inlineHeld = held; }
 

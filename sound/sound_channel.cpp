@@ -25,7 +25,6 @@ std::atomic<int> VoiceChannel::CurrentVolume{50};
 
 namespace {
 
-enum : std::uint32_t { kMusicDir = 16, kEffectDir = 32, kVoiceDir = 8 };
 constexpr std::size_t kBoxTextBytes = 260;
 
 // 2000 x log10(level / 100), truncated toward zero. A result that is an
@@ -198,7 +197,7 @@ BgmChannel::BgmChannel() : FadeChannel(CurrentVolume, FadeTarget) {}
 BgmChannel::~BgmChannel() { StopFade(); }
 
 bool BgmChannel::OpenByName(plat::HWND, const char* name) {
-  return Open((ResourceDir(kMusicDir) + FileNameOf(name ? name : "")).c_str());
+  return Open((ResourceDir(ResourceBgm) + FileNameOf(name ? name : "")).c_str());
 }
 bool BgmChannel::Play(bool loop) {
   ApplyVolume(CurrentVolume);
@@ -216,7 +215,7 @@ SeChannel::SeChannel() : FadeChannel(CurrentVolume, FadeTarget) {}
 SeChannel::~SeChannel() { StopFade(); }
 
 bool SeChannel::OpenByName(const char* name) {
-  return Open((ResourceDir(kEffectDir) + FileNameOf(name ? name : "")).c_str());
+  return Open((ResourceDir(ResourceSe) + FileNameOf(name ? name : "")).c_str());
 }
 bool SeChannel::Play(bool loop) {
   ApplyVolume(CurrentVolume);
@@ -234,7 +233,7 @@ VoiceChannel::VoiceChannel() = default;
 VoiceChannel::~VoiceChannel() = default;
 
 bool VoiceChannel::OpenByName(const char* name) {
-  return Open((ResourceDir(kVoiceDir) + FileNameOf(name ? name : "")).c_str());
+  return Open((ResourceDir(ResourceVoice) + FileNameOf(name ? name : "")).c_str());
 }
 bool VoiceChannel::Play(bool loop) {
   ApplyVolume(CurrentVolume);

@@ -52,7 +52,7 @@ bool InitDirectSound(plat::HWND window) {
 
 void ReleaseDirectSound() { GlobalSoundDevice.Release(); }
 
-void ResetSoundDeviceForTesting() {
+void ResetSoundDevice() {
   GlobalSoundDevice.Release();
   attempted = false;
   SoundOwnerWindow = nullptr;

@@ -36,5 +36,6 @@ bool InitDirectSound(plat::HWND window);
 // Releases the device at the end of the window tear-down, after every
 // channel is gone; the platform audio must still be up.
 void ReleaseDirectSound();
-// Tests: forgets the device, the attempt and the owner.
-void ResetSoundDeviceForTesting();
+// Forgets the device, the attempt and the owner (tests and tools that open
+// the device more than once in one process).
+void ResetSoundDevice();
