@@ -8,6 +8,11 @@
 
 namespace {
 
+// A recency symbol takes at least 2 bits; an LZSS match of 18 bytes takes 2
+// bytes and one flag bit.
+constexpr std::uint32_t kRecencyMaxPerByte = 4;
+constexpr std::uint32_t kLzssMaxPerByte = 9;
+
 StageResult Damaged(const char* reason) { return {StageStatus::kDamaged, reason}; }
 StageResult NoMemory(const char* reason) { return {StageStatus::kNoMemory, reason}; }
 
@@ -20,12 +25,15 @@ struct FreeDeleter {
 };
 using Owned = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
-// Reads the 4-byte output size and allocates the output.
-StageResult StartOutput(const std::uint8_t* in, std::uint32_t inSize, const char* stage, Owned* out,
-                        std::uint32_t* n) {
+// Reads the 4-byte output size and allocates the output. `maxPerByte` bounds
+// how many bytes one input byte can yield (0: no bound), so that a size the
+// stream can never reach is refused before anything is allocated.
+StageResult StartOutput(const std::uint8_t* in, std::uint32_t inSize, const char* stage, std::uint32_t maxPerByte,
+                        Owned* out, std::uint32_t* n) {
   if (inSize < 4) return Damaged(stage);
   *n = BigEndian32(in);
   if (*n > kMaxMemoryFileSize) return NoMemory("stage output size above the allocation cap");
+  if (maxPerByte && *n > std::uint64_t{inSize - 4} * maxPerByte) return Damaged("stage output size beyond its input");
   out->reset(PackAlloc(*n));
   if (!*out) return NoMemory("stage output allocation failed");
   return {};
@@ -145,7 +153,7 @@ void RecencyList::Promote(std::uint8_t symbol) {
 StageResult DecodeRecency(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* out) {
   Owned data;
   std::uint32_t n = 0;
-  StageResult start = StartOutput(in, inSize, "recency header cut short", &data, &n);
+  StageResult start = StartOutput(in, inSize, "recency header cut short", kRecencyMaxPerByte, &data, &n);
   if (!start.ok()) return start;
   BitReader bits(in + 4, inSize - 4);
   RecencyList list;
@@ -221,7 +229,7 @@ StageResult DecodeRange(const std::uint8_t* in, std::uint32_t inSize, PackBuffer
   if (inSize < 8) return Damaged("range header cut short");
   Owned data;
   std::uint32_t n = 0;
-  StageResult start = StartOutput(in, inSize, "range header cut short", &data, &n);
+  StageResult start = StartOutput(in, inSize, "range header cut short", 0, &data, &n);
   if (!start.ok()) return start;
   std::uint8_t* dst = data.get();
   auto model = std::make_unique<RangeModel>();
@@ -264,7 +272,7 @@ StageResult DecodeRange(const std::uint8_t* in, std::uint32_t inSize, PackBuffer
 StageResult DecodeLzss(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* out) {
   Owned data;
   std::uint32_t n = 0;
-  StageResult start = StartOutput(in, inSize, "LZSS header cut short", &data, &n);
+  StageResult start = StartOutput(in, inSize, "LZSS header cut short", kLzssMaxPerByte, &data, &n);
   if (!start.ok()) return start;
   std::uint8_t* dst = data.get();
   std::uint32_t ip = 4;

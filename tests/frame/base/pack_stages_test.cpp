@@ -104,6 +104,8 @@ TEST(PackStages, DamagedInputFailsCleanly) {
       {"lzss fewer than announced", DecodeLzss, Hex("0000000407616263"), StageStatus::kDamaged},
       {"lzss match past the size", DecodeLzss, Hex("0000000400EEF6"), StageStatus::kDamaged},
       {"lzss header cut short", DecodeLzss, Hex("0000"), StageStatus::kDamaged},
+      {"lzss size beyond what its input can yield", DecodeLzss, Hex("0010000000EEFF"), StageStatus::kDamaged},
+      {"recency size beyond what its input can yield", DecodeRecency, Hex("00000009FF"), StageStatus::kDamaged},
       {"bwt primary past the block", DecodeBwt, Cat(Text("ab"), Hex("00000002")), StageStatus::kDamaged},
       {"bwt shorter than its index", DecodeBwt, Hex("000000"), StageStatus::kDamaged},
       {"bwt block above 8 MiB", DecodeBwt, Bytes(kBwtMaxBlock + 5, 0), StageStatus::kDamaged},
