@@ -23,6 +23,9 @@ struct CachedGlyph {
   std::vector<std::uint8_t> bits;
 };
 
+// What a cached glyph costs, its bookkeeping included.
+std::size_t CostOf(const CachedGlyph& g) { return g.bits.size() + 64; }
+
 // A face at one size and direction with the glyphs rendered from it so far.
 struct Strike {
   bool vertical = false;
@@ -30,14 +33,14 @@ struct Strike {
   int error = 0;
   TEXTMETRIC metrics;
   std::unordered_map<std::uint32_t, CachedGlyph> glyphs;  // code | format << 16
-  int users = 0;
   std::uint64_t lastUse = 0;
 };
 
 using StrikeKey = std::tuple<std::string, int, int, DWORD, bool>;
 
 GlyphSource* installed = nullptr;
-std::map<StrikeKey, std::unique_ptr<Strike>> strikes;
+// Fonts share their strike; a strike no font uses stays for a while.
+std::map<StrikeKey, std::shared_ptr<Strike>> strikes;
 std::unique_ptr<Strike> defaultStrike;
 std::size_t cachedBytes = 0;
 std::uint64_t useClock = 0;
@@ -46,7 +49,7 @@ DWORD lastError = 0;
 }  // namespace
 
 struct FontObject {
-  Strike* strike = nullptr;  // null for the default font, whose strike is made on first use
+  std::shared_ptr<Strike> strike;  // null for the default font, whose strike is made on first use
   int selections = 0;
 };
 
@@ -77,11 +80,11 @@ Strike& StrikeOf(HFONT font) { return font->strike ? *font->strike : DefaultStri
 void TrimIdleStrikes() {
   std::vector<decltype(strikes)::iterator> idle;
   for (auto it = strikes.begin(); it != strikes.end(); ++it)
-    if (it->second->users == 0) idle.push_back(it);
+    if (it->second.use_count() == 1) idle.push_back(it);
   if (idle.size() <= kMaxIdleStrikes) return;
   std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second->lastUse < b->second->lastUse; });
   for (std::size_t i = 0; i + kMaxIdleStrikes < idle.size(); ++i) {
-    for (auto& [key, g] : idle[i]->second->glyphs) cachedBytes -= g.bits.size();
+    for (auto& [key, g] : idle[i]->second->glyphs) cachedBytes -= CostOf(g);
     strikes.erase(idle[i]);
   }
 }
@@ -145,8 +148,8 @@ const CachedGlyph& Lookup(Strike& s, UINT code, UINT format) {
   auto it = s.glyphs.find(key);
   if (it != s.glyphs.end()) return it->second;
   CachedGlyph g = Render(s, code, format);
-  if (cachedBytes + g.bits.size() > kMaxCachedBytes) DropAllGlyphs();
-  cachedBytes += g.bits.size();
+  if (cachedBytes + CostOf(g) > kMaxCachedBytes) DropAllGlyphs();
+  cachedBytes += CostOf(g);
   return s.glyphs.emplace(key, std::move(g)).first->second;
 }
 
@@ -155,6 +158,12 @@ const CachedGlyph& Lookup(Strike& s, UINT code, UINT format) {
 GlyphSource& GetGlyphSource() { return installed ? *installed : FreeTypeGlyphs(); }
 
 void InstallGlyphSource(GlyphSource* source) {
+  // Fonts still alive keep their strike, emptied: they draw nothing rather
+  // than reach the old source.
+  for (auto& [key, s] : strikes) {
+    s->face.reset();
+    s->glyphs.clear();
+  }
   strikes.clear();
   defaultStrike.reset();
   cachedBytes = 0;
@@ -175,31 +184,28 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
   }
   StrikeKey key{request.face, request.height, request.weight, request.charSet, request.vertical};
   auto& slot = strikes[key];
-  if (!slot) {
-    slot = std::make_unique<Strike>();
-    slot->vertical = request.vertical;
+  std::shared_ptr<Strike> s = slot;
+  if (!s) {
+    s = slot = std::make_shared<Strike>();
+    s->vertical = request.vertical;
     int error = 0;
-    OpenStrike(*slot, GetGlyphSource().OpenFace(request, &error));
-    slot->error = error;
+    OpenStrike(*s, GetGlyphSource().OpenFace(request, &error));
+    s->error = error;
+    TrimIdleStrikes();
   }
-  Strike* s = slot.get();
   s->lastUse = ++useClock;
   if (!s->face) {
     // Failures are kept too, so that asking again costs nothing.
     lastError = static_cast<DWORD>(s->error);
-    TrimIdleStrikes();
     return nullptr;
   }
-  ++s->users;
-  TrimIdleStrikes();
-  return new FontObject{s, 0};
+  return new FontObject{std::move(s), 0};
 }
 
 DWORD GetLastFontError() { return lastError; }
 
 BOOL DeleteObject(HFONT font) {
   if (!font || font == &stockDefaultFont || font->selections > 0) return 0;
-  --font->strike->users;
   delete font;
   return 1;
 }
