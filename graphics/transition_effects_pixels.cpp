@@ -171,6 +171,28 @@ int TransitionEffect32(Image* dst, Image* src, Image* old, int dx, int dy, int, 
   return 0;
 }
 
+// Effect 36's rings per radius r = trunc(distance + 1), 1 to 501 on 800 x
+// 600: the displacement m, and 2^32 / r + 1, with which a product
+// n x inv >> 32 is exactly n / r for the |n| <= 3200 that occur.
+struct RippleRings {
+  static constexpr int kMaxRadius = 502;
+  std::int32_t m[kMaxRadius + 1];
+  std::uint64_t inv[kMaxRadius + 1];
+
+  RippleRings(const TransitionLookupBlock& t, int level) {
+    for (int r = 1; r <= kMaxRadius; ++r) {
+      const std::int32_t c = fx::Cos(t, (r - 8 * level - 16) * 8) >> 13;  // -8 to 8
+      m[r] = (512 - std::min(r, 512)) * c / 512;
+      inv[r] = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(r) + 1;
+    }
+  }
+  // n / r, truncated toward zero.
+  std::int32_t Div(std::int32_t n, int r) const {
+    const auto q = static_cast<std::int32_t>((static_cast<std::uint64_t>(std::abs(n)) * inv[r]) >> 32);
+    return n < 0 ? -q : q;
+  }
+};
+
 // Ripple from the centre (400, 300) during a crossfade from B to A.
 int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level,
                        int) {
@@ -178,6 +200,7 @@ int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, 
   const TransitionLookupBlock* t = fx::Lookup();
   if (level <= 0 || !t) return 0;
   const Lut lutA(level), lutB(256 - level);
+  const RippleRings rings(*t, level);
   const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old);
   const Area area = Cover(800, 600, {{d, 0, 0}, {b, 0, 0}});
   if (!a) return 0;
@@ -186,12 +209,10 @@ int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, 
     const std::uint32_t* br = b.Row(y);
     for (int x = area.x0; x < area.x1; ++x) {
       // trunc(sqrt(dx^2 + dy^2) + 1), read from the distance table.
-      std::int32_t r = (t->Dist(std::abs(y - 300), std::abs(x - 400)) >> 16) + 1;
-      const std::int32_t c = fx::Cos(*t, (r - 8 * level - 16) * 8) >> 13;
-      r = std::min(r, 512);
-      const std::int32_t m = (512 - r) * c / 512;
-      const std::int32_t o = (y - 300) * m / r;
-      const std::int32_t u = std::clamp(x + (x - 400) * m / r, 0, 792);
+      const int r = (t->Dist(std::abs(y - 300), std::abs(x - 400)) >> 16) + 1;
+      const std::int32_t m = rings.m[r];
+      const std::int32_t o = rings.Div((y - 300) * m, r);
+      const std::int32_t u = std::clamp(x + rings.Div((x - 400) * m, r), 0, 792);
       const std::int32_t v = std::clamp(y + o, 0, 592);
       if (!a.Contains(u, v)) continue;
       const std::uint32_t ap = a.At(u, v), bp = br[x];

@@ -2,6 +2,7 @@
 // cosine waves and the random slides.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "graphics/transition_effects.h"
 #include "graphics/transition_effects_util.h"
@@ -44,6 +45,38 @@ std::int64_t RowWave(const TransitionLookupBlock& t, std::int64_t i) { return fx
 std::int64_t SlideLength(int level) {
   const std::uint32_t v = static_cast<std::uint32_t>(plat::rand()) * plat::timeGetTime() % 10 + 16;
   return (std::int64_t{level} * 5 / 32 + 1) * v;
+}
+
+// A's columns copied in place, column i over rows [top, top + height), as
+// the calls copy A (i, top, 1, height) would but row by row: each call clips
+// its column to D and draws nothing when the clipped column leaves A.
+struct ColumnRun {
+  std::int64_t top = 0, height = 0;
+};
+void CopyColumns(Image* dst, Image* src, const std::vector<ColumnRun>& runs) {
+  const fx::Pixels d = fx::PixelsOf(dst), a = fx::PixelsOf(src);
+  if (!d || !a) return;
+  std::vector<std::int64_t> top(runs.size()), bottom(runs.size());
+  std::int64_t first = d.h, last = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    top[i] = std::max<std::int64_t>(runs[i].top, 0);
+    bottom[i] = std::min<std::int64_t>(runs[i].top + runs[i].height, d.h);
+    const bool drawn = runs[i].height > 0 && static_cast<int>(i) < d.w && static_cast<int>(i) < a.w &&
+                       top[i] < bottom[i] && bottom[i] <= a.h;
+    if (!drawn) {
+      bottom[i] = top[i] = 0;
+      continue;
+    }
+    first = std::min(first, top[i]);
+    last = std::max(last, bottom[i]);
+  }
+  for (std::int64_t y = first; y < last; ++y) {
+    std::uint32_t* dr = d.Row(y);
+    const std::uint32_t* ar = a.Row(y);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (y >= top[i] && y < bottom[i]) dr[i] = ar[i];
+    }
+  }
 }
 
 }  // namespace
@@ -94,7 +127,9 @@ int TransitionEffect26(Image* d, Image* a, Image*, int, int, int, int, int, int,
 }
 // A's columns sliding in from the top at random speeds.
 int TransitionEffect27(Image* d, Image* a, Image*, int, int, int, int, int, int, int level, int) {
-  for (int i = 0; i < 800; ++i) fx::CopySame(d, a, i, 0, 1, SlideLength(level));
+  std::vector<ColumnRun> runs(800);
+  for (ColumnRun& r : runs) r = {0, SlideLength(level)};
+  CopyColumns(d, a, runs);
   return 0;
 }
 // A's rows sliding in from the right.
@@ -107,9 +142,11 @@ int TransitionEffect60(Image* d, Image* a, Image*, int, int, int, int, int, int,
 }
 // A's columns sliding in from the bottom.
 int TransitionEffect61(Image* d, Image* a, Image*, int, int, int, int, int, int, int level, int) {
-  for (int i = 0; i < 800; ++i) {
+  std::vector<ColumnRun> runs(800);
+  for (ColumnRun& r : runs) {
     const std::int64_t b = SlideLength(level);
-    fx::CopySame(d, a, i, std::max<std::int64_t>(600 - b, 0), 1, 600 - b > 0 ? b : 600);
+    r = {std::max<std::int64_t>(600 - b, 0), 600 - b > 0 ? b : 600};
   }
+  CopyColumns(d, a, runs);
   return 0;
 }

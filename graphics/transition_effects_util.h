@@ -101,6 +101,22 @@ inline std::uint32_t MapBgr(std::uint32_t keep, F f) {
 }
 inline std::uint32_t Clamp255(std::int32_t v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); }
 
+// (s x ws + d x (256 - ws)) >> 8 in each colour channel, alpha of d, for ws
+// from 0 to 256; red and blue share one product (no lane can carry).
+inline std::uint32_t Mix256(std::uint32_t s, std::uint32_t d, std::uint32_t ws) {
+  const std::uint32_t wd = 256 - ws;
+  const std::uint32_t rb = (((s & 0xFF00FFu) * ws + (d & 0xFF00FFu) * wd) >> 8) & 0xFF00FFu;
+  const std::uint32_t g = (((s & 0xFF00u) * ws + (d & 0xFF00u) * wd) >> 8) & 0xFF00u;
+  return (d & 0xFF000000u) | rb | g;
+}
+
+// The factor blend of `Image::CrossFadeOver` at an opacity o from 1 to 255:
+// (s x o >> 8) + (d x (255 - o) >> 8) in each colour channel, alpha 0 (the
+// facade's factors carry no alpha weight in either blitter set).
+inline std::uint32_t CrossFadePixel(std::uint32_t s, std::uint32_t d, std::uint32_t o) {
+  return MapBgr(0, [&](int c) { return (Ch(s, c) * o >> 8) + (Ch(d, c) * (255 - o) >> 8); });
+}
+
 // The lookup block, or null when it could not be built.
 inline const TransitionLookupBlock* Lookup() { return EnsureTransitionLookup() ? TransitionLookup : nullptr; }
 inline std::int32_t Cos(const TransitionLookupBlock& t, std::int32_t i) { return t.cos[i & 511]; }

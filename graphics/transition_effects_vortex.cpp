@@ -7,8 +7,6 @@
 #include "graphics/transition_effects.h"
 #include "graphics/transition_effects_util.h"
 
-using fx::Ch;
-using fx::MapBgr;
 using fx::MulWrap;
 using fx::Pixels;
 using fx::PixelsOf;
@@ -28,45 +26,50 @@ struct VortexParams {
   int twist;  // K
 };
 
+// One vortex pixel: the sample of the sampled picture that (x, y) turns to.
+struct VortexFrame {
+  const TransitionLookupBlock& t;
+  const VortexParams& p;
+  Pixels d, s;
+  int cx, cy;
+  std::int32_t E;
+
+  void Pixel(int x, int y) const {
+    const int L = p.level;
+    std::int32_t ox = x - cx, oy = y - cy;
+    const std::int32_t R = t.Dist(std::abs(oy), std::abs(ox));
+    if (p.kind == Vortex::Zoom) {
+      const int div = p.param == 0 ? 256 - L : L;
+      ox = ox * 256 / div;
+      oy = oy * 256 / div;
+    }
+    const std::int32_t turn = (((E - R) >> 16) * p.twist >> 7) % 512;
+    const std::int32_t i = (512 - turn) & 511;
+    const std::int32_t C = fx::Cos(t, i), S = fx::Cos(t, i - 128);
+    // The zoomed offsets meet the cosines in wrapping 32-bit products.
+    const std::int32_t u = cx + (MulWrap(C, ox) >> 16) - (MulWrap(S, oy) >> 16);
+    const std::int32_t v = cy + (MulWrap(S, ox) >> 16) + (MulWrap(C, oy) >> 16);
+    if (!s.Contains(u, v)) return;
+    std::uint32_t& dp = d.At(x, y);
+    const std::uint32_t sp = s.At(u, v);
+    if (p.kind == Vortex::Zoom) {
+      dp = (dp & 0xFF000000u) | (sp & 0x00FFFFFFu);
+    } else {
+      // Effect 17 with param 0 fades the sample out; otherwise it fades in.
+      const bool fadeOut = p.kind == Vortex::Fade && p.param == 0;
+      dp = fx::Mix256(sp, dp, static_cast<std::uint32_t>(fadeOut ? 256 - L : L));
+    }
+  }
+};
+
 // One vortex frame over the w x h rectangle counted from 0 in D and in the
 // sampled picture.
 void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& p, int w, int h) {
-  const Pixels d = PixelsOf(dst), s = PixelsOf(p.sampled);
-  if (!d || !s) return;
-  const int cx = w / 2, cy = h / 2, L = p.level;
-  const std::int32_t E = t.Dist(cy, cx);
-  const int rows = std::min(h, d.h), cols = std::min(w, d.w);
-  for (int y = 0; y < rows; ++y) {
-    std::uint32_t* dr = d.Row(y);
-    for (int x = 0; x < cols; ++x) {
-      std::int32_t ox = x - cx, oy = y - cy;
-      const std::int32_t R = t.Dist(std::abs(oy), std::abs(ox));
-      if (p.kind == Vortex::Zoom) {
-        const int div = p.param == 0 ? 256 - L : L;
-        ox = ox * 256 / div;
-        oy = oy * 256 / div;
-      }
-      const std::int32_t turn = (((E - R) >> 16) * p.twist >> 7) % 512;
-      const std::int32_t i = (512 - turn) & 511;
-      const std::int32_t C = fx::Cos(t, i), S = fx::Cos(t, i - 128);
-      // The zoomed offsets meet the cosines in wrapping 32-bit products.
-      const std::int32_t u = cx + (MulWrap(C, ox) >> 16) - (MulWrap(S, oy) >> 16);
-      const std::int32_t v = cy + (MulWrap(S, ox) >> 16) + (MulWrap(C, oy) >> 16);
-      if (!s.Contains(u, v)) continue;
-      const std::uint32_t sp = s.At(u, v), dp = dr[x];
-      if (p.kind == Vortex::Zoom) {
-        dr[x] = (dp & 0xFF000000u) | (sp & 0x00FFFFFFu);
-      } else {
-        // Effect 17 with param 0 fades the sample out; otherwise it fades in.
-        const bool fadeOut = p.kind == Vortex::Fade && p.param == 0;
-        const int ws = fadeOut ? 256 - L : L;
-        dr[x] = MapBgr(dp, [&](int c) {
-          return static_cast<std::uint32_t>((static_cast<std::int32_t>(Ch(sp, c)) * ws +
-                                             static_cast<std::int32_t>(Ch(dp, c)) * (256 - ws)) >> 8);
-        });
-      }
-    }
-  }
+  const VortexFrame f{t, p, PixelsOf(dst), PixelsOf(p.sampled), w / 2, h / 2, t.Dist(h / 2, w / 2)};
+  if (!f.d || !f.s) return;
+  const int rows = std::min(h, f.d.h), cols = std::min(w, f.d.w);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) f.Pixel(x, y);
 }
 
 int RunVortex(Vortex kind, Image* d, Image* a, Image* b, int dx, int dy, int w, int h, int level, int param) {

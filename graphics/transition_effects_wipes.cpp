@@ -2,6 +2,7 @@
 // triangles, the diagonals and the bands.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "graphics/transition_effects.h"
 #include "graphics/transition_effects_util.h"
@@ -28,10 +29,32 @@ struct RuleWeights {
   }
 };
 
-// One line of a soft wipe: A's line blended onto D at opacity j (no base).
-void SoftColumn(Image* d, Image* a, int x, int dy, int sy, int j) {
-  Image::CrossFadeOver(d, x, dy, a, nullptr, x, sy, 1, 600, j);
+// The columns of a soft wipe, in drawing order: column x of A blended at
+// opacity j onto D.
+struct SoftLine {
+  int x, j;
+};
+
+// Draws the columns as the calls CrossFadeOver(D, x, dy, A, null, x, sy, 1,
+// 600, j) would, but row by row: each call clips its column to D and draws
+// nothing when the clipped column leaves A; columns drawn twice keep their order.
+void SoftColumns(Image* dst, Image* src, int dy, int sy, const std::vector<SoftLine>& lines) {
+  const Pixels d = PixelsOf(dst), a = PixelsOf(src);
+  if (!d || !a) return;
+  const std::int64_t top = std::max<std::int64_t>(dy, 0), bottom = std::min<std::int64_t>(std::int64_t{dy} + 600, d.h);
+  const std::int64_t srcTop = sy + (top - dy), srcBottom = sy + (bottom - dy);
+  if (top >= bottom || srcTop < 0 || srcBottom > a.h) return;
+  std::vector<SoftLine> drawn;
+  for (const SoftLine& l : lines) {
+    if (l.j > 0 && l.x >= 0 && l.x < d.w && l.x < a.w) drawn.push_back(l);
+  }
+  for (std::int64_t y = top; y < bottom; ++y) {
+    std::uint32_t* dr = d.Row(y);
+    const std::uint32_t* ar = a.Row(srcTop + (y - top));
+    for (const SoftLine& l : drawn) dr[l.x] = fx::CrossFadePixel(ar[l.x], dr[l.x], static_cast<std::uint32_t>(l.j));
+  }
 }
+
 void SoftRow(Image* d, Image* a, int y, int j) { Image::CrossFadeOver(d, 0, y, a, nullptr, 0, y, 800, 1, j); }
 
 // The soft wipes' band offsets, taken as unsigned 16-bit where the wipe says so.
@@ -134,9 +157,11 @@ int TransitionEffect62(Image* d, Image* a, Image*, int, int dy, int, int sy, int
   int result;
   if (SoftWipeDone(d, a, level, &result)) return result;
   const int n = Band16(level, 1056, 256);
+  std::vector<SoftLine> lines;
   for (int j = 0; j < 256; ++j) {
-    if (n - j <= 800) SoftColumn(d, a, n - j, dy, sy, j);
+    if (n - j <= 800) lines.push_back({n - j, j});
   }
+  SoftColumns(d, a, dy, sy, lines);
   return 0;
 }
 // Soft wipe from right to left.
@@ -144,7 +169,9 @@ int TransitionEffect63(Image* d, Image* a, Image*, int, int dy, int, int sy, int
   int result;
   if (SoftWipeDone(d, a, level, &result)) return result;
   const int n = level * 1056 / 256;
-  for (int j = 0; j < 256; ++j) SoftColumn(d, a, 800 - n + j, dy, sy, j);
+  std::vector<SoftLine> lines;
+  for (int j = 0; j < 256; ++j) lines.push_back({800 - n + j, j});
+  SoftColumns(d, a, dy, sy, lines);
   return 0;
 }
 // Soft wipe from top to bottom.
@@ -170,10 +197,12 @@ int TransitionEffect66(Image* d, Image* a, Image*, int, int, int, int, int, int,
   int result;
   if (SoftWipeDone(d, a, level, &result)) return result;
   const int half = level * 1056 / 512;
+  std::vector<SoftLine> lines;
   for (int j = 0; j <= half && j < 256; ++j) {
-    SoftColumn(d, a, 400 - half + j, 0, 0, j);
-    SoftColumn(d, a, 400 + half - j, 0, 0, j);
+    lines.push_back({400 - half + j, j});
+    lines.push_back({400 + half - j, j});
   }
+  SoftColumns(d, a, 0, 0, lines);
   return 0;
 }
 // Two soft edges moving from the centre up and down.

@@ -1,0 +1,106 @@
+// The effects that draw whole columns row by row, for speed, against the
+// literal calls they stand for: the same pixels for every picture size and
+// offset, in both blitter sets.
+#include <gtest/gtest.h>
+
+#include "platform/fake/fake_clock.h"
+#include "platform/random.h"
+#include "tests/graphics/effect_test_util.h"
+
+namespace {
+
+using namespace fxtest;
+
+bool SamePixels(const Image& x, const Image& y) {
+  if (x.Width() != y.Width() || x.Height() != y.Height()) return false;
+  for (int r = 0; r < x.Height(); ++r)
+    for (int c = 0; c < x.Width(); ++c)
+      if (Px(x, c, r) != Px(y, c, r)) return false;
+  return true;
+}
+
+// The soft wipes' columns as the literal CrossFadeOver calls.
+void SoftOracle(int effect, Image* d, Image* a, int dy, int sy, int level) {
+  auto column = [&](int x, int j, int y0, int s0) { Image::CrossFadeOver(d, x, y0, a, nullptr, x, s0, 1, 600, j); };
+  if (effect == 62) {
+    const int n = static_cast<std::uint16_t>(level * 1056 / 256);
+    for (int j = 0; j < 256; ++j)
+      if (n - j <= 800) column(n - j, j, dy, sy);
+  } else if (effect == 63) {
+    const int n = level * 1056 / 256;
+    for (int j = 0; j < 256; ++j) column(800 - n + j, j, dy, sy);
+  } else {
+    const int half = level * 1056 / 512;
+    for (int j = 0; j <= half && j < 256; ++j) {
+      column(400 - half + j, j, 0, 0);
+      column(400 + half - j, j, 0, 0);
+    }
+  }
+}
+
+struct Sizes {
+  int dw, dh, aw, ah;
+};
+constexpr Sizes kSizes[] = {{800, 600, 800, 600}, {800, 600, 16, 16}, {16, 16, 800, 600},
+                            {800, 600, 800, 500}, {700, 650, 810, 640}};
+
+class OracleSets : public testing::TestWithParam<int> {
+ protected:
+  testimg::ScopedCpuLevel level_{GetParam()};
+};
+
+TEST_P(OracleSets, SoftWipeColumns) {
+  for (const Sizes& s : kSizes) {
+    auto a = Tagged(kTagA, s.aw, s.ah);
+    for (int effect : {62, 63, 66}) {
+      for (int level : {1, 10, 128, 200, 254}) {
+        for (auto [dy, sy] : {std::pair{0, 0}, {20, 10}, {10, 20}, {-30, 0}}) {
+          auto ours = Tagged(kTagD, s.dw, s.dh), oracle = Tagged(kTagD, s.dw, s.dh);
+          RunTransition(effect, ours.get(), a.get(), nullptr, 0, dy, 0, sy, 800, 600, level, 0);
+          SoftOracle(effect, oracle.get(), a.get(), dy, sy, level);
+          ASSERT_TRUE(SamePixels(*ours, *oracle))
+              << effect << " level " << level << " dy " << dy << " sy " << sy << " D " << s.dw << "x" << s.dh
+              << " A " << s.aw << "x" << s.ah;
+        }
+      }
+    }
+  }
+}
+
+// The slides' columns as the literal copies, with the same random speeds.
+void SlideOracle(int effect, Image* d, Image* a, int level) {
+  for (int i = 0; i < 800; ++i) {
+    const std::uint32_t v = static_cast<std::uint32_t>(plat::rand()) * plat::timeGetTime() % 10 + 16;
+    const int b = (level * 5 / 32 + 1) * static_cast<int>(v);
+    if (effect == 27) {
+      Image::Copy(d, i, 0, a, i, 0, 1, b);
+    } else {
+      const int y = std::max(600 - b, 0);
+      Image::Copy(d, i, y, a, i, y, 1, 600 - b > 0 ? b : 600);
+    }
+  }
+}
+
+TEST_P(OracleSets, SlideColumns) {
+  plat::FakeClock clock(4321);
+  plat::InstallClock(&clock);
+  for (const Sizes& s : kSizes) {
+    auto a = Tagged(kTagA, s.aw, s.ah);
+    for (int effect : {27, 61}) {
+      for (int level : {-40, 0, 1, 64, 128, 254, 300}) {
+        auto ours = Tagged(kTagD, s.dw, s.dh), oracle = Tagged(kTagD, s.dw, s.dh);
+        plat::srand(77);
+        Step(effect, ours.get(), a.get(), nullptr, level);
+        plat::srand(77);
+        SlideOracle(effect, oracle.get(), a.get(), level);
+        ASSERT_TRUE(SamePixels(*ours, *oracle))
+            << effect << " level " << level << " D " << s.dw << "x" << s.dh << " A " << s.aw << "x" << s.ah;
+      }
+    }
+  }
+  plat::InstallClock(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndMmx, OracleSets, testing::Values(2, 4));
+
+}  // namespace
