@@ -112,6 +112,23 @@ TEST_F(WinMainFixture, AFailedCreationShowsItsBoxAndExits) {
   EXPECT_TRUE(windows->held.empty());
 }
 
+TEST(StartUp, SettingsAreLoadedAfterTheEngineIsInitialised) {
+  testing_support::TempDir dir;
+  std::string block(60844, '\0');
+  block[0x1B] = 1;  // effects off
+  block[0x23] = 1;  // auto mode
+  dir.Write("save/Config.dat", block);
+  testing_support::HarnessOptions o;
+  o.gameDir = dir.str();
+  GameHarness game(o);
+  EXPECT_EQ(gEngine->effectsOff, 1);
+  EXPECT_EQ(gEngine->autoMode, 1);
+  EXPECT_EQ(gScene->mode, ModeIntro);
+  EXPECT_NE(BackBuffer(), nullptr);
+  EXPECT_NE(ImageTable[0], nullptr);
+  EXPECT_EQ(ImageTable[1], nullptr);
+}
+
 std::uint32_t PixelOf(Image* image, int x, int y) {
   std::uint32_t v;
   std::memcpy(&v, image->PixelAddress(x, y), 4);
