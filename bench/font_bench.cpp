@@ -139,6 +139,15 @@ void PageWithRuby(benchmark::State& state, bool outlined) {
 void BM_PageWithRuby(benchmark::State& state) { PageWithRuby(state, false); }
 void BM_PageWithRubyOutlined(benchmark::State& state) { PageWithRuby(state, true); }
 
+// Switching to the ruby height and back, as a page does around each ruby.
+void BM_SetFontSwitch(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    f.font.SetFont(12, 0);
+    f.font.SetFont(26, 0);
+  }
+}
+
 // The same page's glyphs (250 + 30) loaded and rendered once each by FreeType.
 void BM_PageBareFreeTypeOnce(benchmark::State& state) {
   BareFace bare(state);
@@ -162,6 +171,7 @@ BENCHMARK(BM_OutlinedLineBareFreeType)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineBareFreeTypeOnce)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageWithRuby)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageWithRubyOutlined)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetFontSwitch);
 BENCHMARK(BM_PageBareFreeTypeOnce)->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
