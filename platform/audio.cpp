@@ -310,7 +310,20 @@ AudioDevice::~AudioDevice() {
 
 bool AudioDevice::NotifiesInline() const { return backend_ && backend_->NotifiesInline(); }
 
-void AudioDevice::SetInlineHeld(bool held) { mixer_->inlineHeld = held; }
+void AudioDevice::SetInlineHeld(bool held) {
+  mixer_->inlineHeld = held;
+  if (held) return;
+  // Released: whatever was signalled meanwhile is handled now, as a worker
+  // that wakes late would.
+  std::vector<std::shared_ptr<Event>> pending;
+  {
+    std::lock_guard lock(mixer_->mutex);
+    for (auto& slot : mixer_->slots)
+      if (slot)
+        for (auto& n : slot->notifies) pending.push_back(n.hEventNotify);
+  }
+  for (auto& e : pending) e->RunInline();
+}
 
 bool AudioDevice::CreateSoundBuffer(const DSBUFFERDESC& desc, std::unique_ptr<SoundBuffer>* out) {
   if (!out || desc.dwSize != 20) return false;

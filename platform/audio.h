@@ -7,8 +7,9 @@
 // looping, a volume in hundredths of a decibel (0 full, -10000 silent), and
 // position notifications on events. Lock hands out the buffer's own memory;
 // the mixer never reads a locked region (it plays it as silence), so a writer
-// never races the mixer. Notifications are signalled after the mixer has
-// released its lock; an event with an inline handler has it run there.
+// never races the mixer. Notifications are signalled as the cursor passes
+// them; an event with an inline handler has it run once the mixer has
+// released its lock.
 // Lock order: a caller's own lock may be held when calling into a buffer; the
 // mixer's lock is innermost and never held while signalling.
 #pragma once
@@ -145,7 +146,8 @@ class AudioDevice {
   // the cursors and signals the notifications crossed.
   void Mix(std::int16_t* out, std::size_t frames);
   // Test hook: while held, notifications are signalled but inline handlers
-  // do not run (as when a worker has not yet woken).
+  // do not run (as when a worker has not yet woken); releasing runs the
+  // handlers of the events still set.
   void SetInlineHeld(bool held);
 
  private:

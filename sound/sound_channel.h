@@ -33,8 +33,8 @@ class SoundChannel {
 
  protected:
   SoundChannel();
-  // Not virtual: owners destroy a channel through its own class.
-  ~SoundChannel();
+  // Owners destroy a channel through its own class; never through the base.
+  virtual ~SoundChannel();
 
   OggFile* decoder;
   StreamBuffer* buffer = nullptr;
@@ -60,7 +60,7 @@ class FadeChannel : public SoundChannel {
 
  protected:
   FadeChannel(std::atomic<int>& currentVolume, std::atomic<int>& fadeTarget);
-  ~FadeChannel();
+  ~FadeChannel() override;
 
   std::atomic<plat::UINT> timer{0};
   std::atomic<std::uint32_t> fadeStart{0};
@@ -77,7 +77,7 @@ class FadeChannel : public SoundChannel {
 class BgmChannel : public FadeChannel {
  public:
   BgmChannel();
-  ~BgmChannel();
+  ~BgmChannel() override;
   bool OpenByName(plat::HWND window, const char* name);
   bool Play(bool loop);
   void SetVolume(int level);
@@ -90,7 +90,7 @@ class BgmChannel : public FadeChannel {
 class SeChannel : public FadeChannel {
  public:
   SeChannel();
-  ~SeChannel();
+  ~SeChannel() override;
   bool OpenByName(const char* name);
   bool Play(bool loop);
   void SetVolume(int level);
@@ -103,7 +103,7 @@ class SeChannel : public FadeChannel {
 class VoiceChannel : public SoundChannel {
  public:
   VoiceChannel();
-  ~VoiceChannel();
+  ~VoiceChannel() override;
   virtual bool OpenByName(const char* name);
   bool Play(bool loop);
   void SetVolume(int level);

@@ -65,7 +65,7 @@ inline bool AllZero(const std::vector<std::int16_t>& pcm, std::size_t fromSample
 
 class SoundWorld : public ::testing::Test {
  protected:
-  SoundWorld() : timers_(*clock), audio(&*clock), root_(dir.str()) {
+  explicit SoundWorld(std::uint32_t start = 0) : clock(start), timers_(*clock), audio(&*clock), root_(dir.str()) {
     ResetSoundDevice();
     ResetPathStateForTesting();
   }
