@@ -117,12 +117,21 @@ void ConvertRow(const std::uint8_t* row, const std::uint8_t* palette, std::uint3
         out[i] = (v & 0x1F) << 3 | ((v >> 5) & 0x1F) << 11 | ((v >> 10) & 0x1F) << 19;
       }
       break;
-    case 24:
-      for (int i = 0; i < w; ++i) {
+    case 24: {
+      // Four bytes at a time, the fourth dropped; the last pixel of a row is
+      // read bytewise so that nothing past the row is touched.
+      int i = 0;
+      for (; i + 1 < w; ++i) {
+        std::uint32_t v;
+        std::memcpy(&v, row + 3 * i, 4);
+        out[i] = v & 0x00FFFFFFu;
+      }
+      if (i < w) {
         const std::uint8_t* p = row + 3 * i;
         out[i] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
       }
       break;
+    }
     case 32:
       std::memcpy(out, row, static_cast<std::size_t>(w) * 4);
       break;

@@ -56,10 +56,6 @@ inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
 }
 
 inline __m128i ColourOnly(__m128i v) { return _mm_and_si128(v, _mm_set1_epi32(0x00FFFFFF)); }
-inline __m128i AlphaIs(__m128i s, int value) {
-  return _mm_cmpeq_epi32(_mm_and_si128(s, _mm_set1_epi32(static_cast<int>(0xFF000000u))),
-                         _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(value) << 24)));
-}
 
 // A packed 0xAARRGGBB weight as the lanes of two pixels.
 inline __m128i Factor16(std::uint32_t f) { return Lo16(_mm_set1_epi32(static_cast<int>(f))); }
@@ -107,16 +103,32 @@ void PlainAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowPar
   });
 }
 
-inline __m128i MmxAlphaHalf(__m128i s16, __m128i d16) {
-  const __m128i a = Alpha16(s16);
-  return Mix16(s16, d16, a, _mm_sub_epi16(_mm_set1_epi16(256), a));
+// x * w >> 8 per lane, for a weight w given as w << 8.
+inline __m128i MulShifted(__m128i x16, __m128i w8) { return _mm_mulhi_epu16(x16, w8); }
+
+// Each pixel's alpha << 8 in all four of its lanes, from its alpha byte.
+inline void AlphaShifted(__m128i alphaBytes, __m128i* lo, __m128i* hi) {
+  // As 16-bit lanes alphaBytes is [0, a << 8] per pixel.
+  *lo = _mm_shuffle_epi32(_mm_unpacklo_epi16(alphaBytes, alphaBytes), _MM_SHUFFLE(3, 3, 1, 1));
+  *hi = _mm_shuffle_epi32(_mm_unpackhi_epi16(alphaBytes, alphaBytes), _MM_SHUFFLE(3, 3, 1, 1));
 }
 
+inline __m128i AlphaBytes(__m128i v) { return _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xFF000000u))); }
+
+// Weights a and 256 - a, both shifted left by 8; at a = 0 the second wraps to
+// 0, so such pixels mix to 0 and take the destination through the mask.
 void MmxAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams&) {
   ForEach4(d, s, n, [](__m128i sv, __m128i dv) {
-    const __m128i mixed =
-        ColourOnly(_mm_packus_epi16(MmxAlphaHalf(Lo16(sv), Lo16(dv)), MmxAlphaHalf(Hi16(sv), Hi16(dv))));
-    return Select(AlphaIs(sv, 0), dv, Select(AlphaIs(sv, 255), sv, mixed));
+    const __m128i alpha = AlphaBytes(sv);
+    __m128i wsLo, wsHi;
+    AlphaShifted(alpha, &wsLo, &wsHi);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_add_epi16(MulShifted(Lo16(sv), wsLo), MulShifted(Lo16(dv), _mm_sub_epi16(zero, wsLo)));
+    const __m128i hi = _mm_add_epi16(MulShifted(Hi16(sv), wsHi), MulShifted(Hi16(dv), _mm_sub_epi16(zero, wsHi)));
+    const __m128i mixed = ColourOnly(_mm_packus_epi16(lo, hi));
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    return _mm_or_si128(Select(opaque, sv, mixed), _mm_and_si128(clear, dv));
   });
 }
 
@@ -134,33 +146,77 @@ void MmxFactorRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowPara
   ForEach4(d, s, n, [ws, wd](__m128i sv, __m128i dv) { return FactorMix(sv, dv, ws, wd); });
 }
 
-// Slot 6: ws = a-hat * F >> 8, wd = 255 - (a-hat * (255 - G) >> 8).
+// Slot 6: ws = a-hat * F >> 8, wd = 255 - (a-hat * (255 - G) >> 8), both
+// kept shifted left by 8 (the low byte of the product cleared) for
+// MulShifted. The facade's factors weigh blue, green and red alike; then the
+// weights are worked out once per pixel rather than per channel.
+template <bool kUniform>
 struct AlphaFactorWeights {
-  __m128i f, g;  // F and 255 - G as lanes
+  __m128i f, g;  // F and 255 - G as lanes (one channel's value in every lane when uniform)
   AlphaFactorWeights(std::uint32_t srcFactor, std::uint32_t dstFactor)
-      : f(Factor16(srcFactor)), g(_mm_sub_epi16(_mm_set1_epi16(255), Factor16(dstFactor))) {}
-  __m128i Half(__m128i s16, __m128i d16) const {
-    const __m128i hat = AlphaHat16(Alpha16(s16));
-    const __m128i ws = _mm_srli_epi16(_mm_mullo_epi16(hat, f), 8);
-    const __m128i wd = _mm_sub_epi16(_mm_set1_epi16(255), _mm_srli_epi16(_mm_mullo_epi16(hat, g), 8));
-    return Mix16(s16, d16, ws, wd);
+      : f(kUniform ? _mm_set1_epi16(static_cast<short>(srcFactor & 0xFF)) : Factor16(srcFactor)),
+        g(_mm_sub_epi16(_mm_set1_epi16(255),
+                        kUniform ? _mm_set1_epi16(static_cast<short>(dstFactor & 0xFF)) : Factor16(dstFactor))) {}
+  static __m128i High() { return _mm_set1_epi16(static_cast<short>(0xFF00)); }
+  __m128i SourceWeight(__m128i hat) const { return _mm_and_si128(_mm_mullo_epi16(hat, f), High()); }
+  __m128i DestinationWeight(__m128i hat) const {
+    return _mm_sub_epi16(High(), _mm_and_si128(_mm_mullo_epi16(hat, g), High()));
   }
   __m128i Mix(__m128i sv, __m128i dv) const {
-    return ColourOnly(_mm_packus_epi16(Half(Lo16(sv), Lo16(dv)), Half(Hi16(sv), Hi16(dv))));
+    // a-hat for the four pixels as [a-hat, a-hat] per pixel.
+    __m128i t = _mm_srli_epi32(sv, 24);
+    t = _mm_or_si128(t, _mm_slli_epi32(t, 16));
+    const __m128i hat = AlphaHat16(t);
+    __m128i wsLo, wsHi, wdLo, wdHi;
+    if (kUniform) {
+      const __m128i ws = SourceWeight(hat), wd = DestinationWeight(hat);
+      wsLo = _mm_unpacklo_epi32(ws, ws), wsHi = _mm_unpackhi_epi32(ws, ws);
+      wdLo = _mm_unpacklo_epi32(wd, wd), wdHi = _mm_unpackhi_epi32(wd, wd);
+    } else {
+      const __m128i hatLo = _mm_unpacklo_epi32(hat, hat), hatHi = _mm_unpackhi_epi32(hat, hat);
+      wsLo = SourceWeight(hatLo), wsHi = SourceWeight(hatHi);
+      wdLo = DestinationWeight(hatLo), wdHi = DestinationWeight(hatHi);
+    }
+    const __m128i lo = _mm_add_epi16(MulShifted(Lo16(sv), wsLo), MulShifted(Lo16(dv), wdLo));
+    const __m128i hi = _mm_add_epi16(MulShifted(Hi16(sv), wsHi), MulShifted(Hi16(dv), wdHi));
+    return ColourOnly(_mm_packus_epi16(lo, hi));
   }
 };
 
-void PlainAlphaFactorRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p) {
-  const AlphaFactorWeights w(p.srcFactor, p.dstFactor);
-  ForEach4(d, s, n, [&w](__m128i sv, __m128i dv) { return w.Mix(sv, dv); });
+// Blue, green and red weighed alike (the alpha byte's weight is never used).
+bool Uniform(std::uint32_t factor) {
+  const std::uint32_t b = factor & 0xFF;
+  return ((factor >> 8) & 0xFF) == b && ((factor >> 16) & 0xFF) == b;
 }
 
-void MmxAlphaFactorRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p) {
-  const AlphaFactorWeights w(p.srcFactor, p.dstFactor);
-  if (p.scaled) {
-    ForEach4(d, s, n, [&w](__m128i sv, __m128i dv) { return w.Mix(sv, dv); });
+template <bool kUniform, bool kKeepClear>
+void AlphaFactorLoop(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p) {
+  const AlphaFactorWeights<kUniform> w(p.srcFactor, p.dstFactor);
+  ForEach4(d, s, n, [&w](__m128i sv, __m128i dv) {
+    const __m128i mixed = w.Mix(sv, dv);
+    return kKeepClear ? Select(_mm_cmpeq_epi32(AlphaBytes(sv), _mm_setzero_si128()), dv, mixed) : mixed;
+  });
+}
+
+template <bool kKeepClear>
+void AlphaFactorRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p) {
+  if (Uniform(p.srcFactor) && Uniform(p.dstFactor)) {
+    AlphaFactorLoop<true, kKeepClear>(d, s, n, p);
   } else {
-    ForEach4(d, s, n, [&w](__m128i sv, __m128i dv) { return Select(AlphaIs(sv, 0), dv, w.Mix(sv, dv)); });
+    AlphaFactorLoop<false, kKeepClear>(d, s, n, p);
+  }
+}
+
+void PlainAlphaFactorRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p) {
+  AlphaFactorRow<false>(d, s, n, p);
+}
+
+// Unscaled, the MMX set leaves pixels of alpha 0 alone.
+void MmxAlphaFactorRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p) {
+  if (p.scaled) {
+    AlphaFactorRow<false>(d, s, n, p);
+  } else {
+    AlphaFactorRow<true>(d, s, n, p);
   }
 }
 
