@@ -68,7 +68,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& cwd) {
   return pid;
 }
 
-// The exit status, or nothing if the process is still running after `limit`.
+// The exit status, or nothing if the process is still running after `limit`
+// (generous limits: sanitizer builds on a busy machine start slowly).
 // A process that ended is reaped and `pid` becomes -1, so it is never
 // signalled again.
 std::optional<int> WaitExit(pid_t& pid, std::chrono::milliseconds limit) {
@@ -86,7 +87,7 @@ std::optional<int> WaitExit(pid_t& pid, std::chrono::milliseconds limit) {
 }
 
 template <class F>
-bool WaitFor(F done, std::chrono::milliseconds limit = 10s) {
+bool WaitFor(F done, std::chrono::milliseconds limit = 30s) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -189,7 +190,7 @@ TEST_F(RealWindow, WindowSecondStartFullScreenAndClose) {
 
   // A second start hands over and leaves one window.
   pid_t second = Spawn({VELMORA_BINARY}, game_dir_.str());
-  EXPECT_EQ(WaitExit(second, 10s), 0);
+  EXPECT_EQ(WaitExit(second, 30s), 0);
   EXPECT_EQ(VelmoraWindows().size(), 1u);
 
   // Alt+Enter: the 800x600 picture at the corner of the screen, and back.
@@ -209,7 +210,7 @@ TEST_F(RealWindow, WindowSecondStartFullScreenAndClose) {
   })) << "no close question";
   Capture("xdotool windowfocus --sync " + box);
   Capture("xdotool key Return");
-  EXPECT_EQ(WaitExit(game_, 10s), 0);
+  EXPECT_EQ(WaitExit(game_, 30s), 0);
   EXPECT_EQ(fs::file_size(ConfigPath()), 60844u);
 }
 
@@ -217,7 +218,7 @@ TEST_F(RealWindow, SigtermEndsInOrder) {
   ASSERT_FALSE(StartGame().empty()) << "no window appeared";
   std::this_thread::sleep_for(200ms);
   kill(game_, SIGTERM);
-  EXPECT_EQ(WaitExit(game_, 10s), 0);
+  EXPECT_EQ(WaitExit(game_, 30s), 0);
   ASSERT_TRUE(fs::exists(ConfigPath()));
   EXPECT_EQ(fs::file_size(ConfigPath()), 60844u);
 }
