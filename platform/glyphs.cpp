@@ -14,7 +14,6 @@ namespace {
 constexpr std::size_t kMaxGlyphBytes = 65536;        // the largest bitmap a glyph may have
 constexpr std::size_t kMaxCachedBytes = 32u << 20;   // all cached bitmaps together
 constexpr std::size_t kMaxIdleStrikes = 24;          // fonts kept while no handle uses them
-constexpr int kDefaultHeight = 16;
 
 // One glyph at one grey depth, ready to be copied out.
 struct CachedGlyph {

@@ -140,7 +140,9 @@ TEST_F(FontRendererTest, Advances) {
     EXPECT_EQ(font->DrawChar(&img, 0, 0, c.text, 0xFFFFFF), static_cast<std::int16_t>(c.drawChar)) << c.height << c.text;
     EXPECT_EQ(font->DrawCharGray4(&img, 0, 0, c.text, 0xFFFFFF), static_cast<std::int16_t>(c.gray4));
     EXPECT_EQ(font->DrawCharGray4Once(&img, 0, 0, c.text, 0xFFFFFF), static_cast<std::int16_t>(c.gray4Once));
-    if (c.text[0] != 'W' && c.text[0] != 'A') EXPECT_EQ(Px(img, 0, 0), 0u) << "nothing drawn";
+    if (c.text[0] != 'W' && c.text[0] != 'A') {
+      EXPECT_EQ(Px(img, 0, 0), 0u) << "nothing drawn";
+    }
   }
 }
 
