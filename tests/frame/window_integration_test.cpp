@@ -50,15 +50,14 @@ std::vector<std::string> Lines(const std::string& s) {
   return out;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& cwd) {
+// Runs `argv` in `cwd`; its output goes to `log` (appended).
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& cwd, const std::string& log) {
   pid_t pid = fork();
   if (pid == 0) {
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
-    if (!std::getenv("VELMORA_TEST_VERBOSE")) {
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -124,6 +123,7 @@ class RealWindow : public ::testing::Test {
     if (xvfb_ == 0) {
       close(fds[0]);
       int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
       dup2(null, 2);
       std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
@@ -160,17 +160,24 @@ class RealWindow : public ::testing::Test {
     }
   }
 
-  // Starts the game and waits for its window.
+  // Starts the game and waits for its window; empty (with the game's output
+  // in the failure message) when none appears.
   std::string StartGame() {
-    game_ = Spawn({VELMORA_BINARY}, game_dir_.str());
+    game_ = Spawn({VELMORA_BINARY}, game_dir_.str(), Log());
     std::string id;
+    std::optional<int> ended;
     WaitFor([&] {
       auto ws = VelmoraWindows();
       if (ws.size() == 1 && Has(Info(ws[0]), "IsViewable")) id = ws[0];
-      return !id.empty();
+      if (id.empty()) ended = WaitExit(game_, 0ms);
+      return !id.empty() || ended;
     });
+    if (id.empty()) ADD_FAILURE() << "no window; the game " << (ended ? "ended with " + std::to_string(*ended) : "runs")
+                                  << "; its output:\n" << Capture("cat " + Log());
     return id;
   }
+
+  std::string Log() const { return (runtime_.path() / "velmora.log").string(); }
 
   fs::path ConfigPath() const { return game_dir_.path() / "save" / "Config.dat"; }
 
@@ -189,7 +196,7 @@ TEST_F(RealWindow, WindowSecondStartFullScreenAndClose) {
   EXPECT_TRUE(Has(info, "Absolute upper-left X:  112")) << info;  // centred on 1024 x 768
 
   // A second start hands over and leaves one window.
-  pid_t second = Spawn({VELMORA_BINARY}, game_dir_.str());
+  pid_t second = Spawn({VELMORA_BINARY}, game_dir_.str(), Log());
   EXPECT_EQ(WaitExit(second, 30s), 0);
   EXPECT_EQ(VelmoraWindows().size(), 1u);
 
