@@ -155,18 +155,26 @@ int Surface::LoadDib(HGLOBAL dib, int) {
     const std::uint32_t bits = Le16(block + 14);
     const std::uint32_t compression = Le32(block + 16);
     const std::uint32_t clrUsed = Le32(block + 32);
-    if (Width() != w || Height() != h) Create(w, h);
     // Rows follow the palette below 16 bits, the masks (if any) above.
     const std::uint64_t colours = std::uint64_t{4} * clrUsed;
     const std::uint64_t rowsAt = kInfoHeaderSize + (bits < 16 ? (clrUsed ? colours : PaletteBytes(bits, 0))
                                                               : colours + (compression == kBitFields ? 12 : 0));
-    const std::uint64_t stride = RowBytes(bits, w);
     // A DIB from elsewhere may claim more than it holds: convert only one
     // that covers the picture.
-    const bool fits = w > 0 && h > 0 && HasPixels() && Width() == w && Height() == h &&
-                      rowsAt + stride * static_cast<std::uint64_t>(h) <= blockBytes &&
-                      (bits >= 16 || kInfoHeaderSize + PaletteBytes(bits, 0) <= blockBytes);
-    if (Convertible(bits) && fits) {
+    const bool sane = w > 0 && h > 0 && w <= kMaxSurfaceSide && h <= kMaxSurfaceSide;
+    const bool holds = sane && rowsAt + RowBytes(bits, w) * static_cast<std::uint64_t>(h) <= blockBytes &&
+                       (bits >= 16 || kInfoHeaderSize + PaletteBytes(bits, 0) <= blockBytes);
+    const bool convert = Convertible(bits) && holds;
+    if (Width() != w || Height() != h) {
+      // Pixels that the conversion overwrites need no fill first.
+      if (convert) {
+        Allocate(w, h);
+      } else {
+        Create(w, h);
+      }
+    }
+    if (convert && HasPixels() && Width() == w && Height() == h) {
+      const std::uint64_t stride = RowBytes(bits, w);
       for (int i = 0; i < h; ++i) {
         ConvertRow(block + rowsAt + stride * static_cast<std::uint64_t>(h - 1 - i), block + kInfoHeaderSize, bits,
                    w, Row(i));
