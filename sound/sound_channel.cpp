@@ -191,57 +191,35 @@ void FadeChannel::FadeTimerProc(plat::UINT timerId, plat::UINT, plat::DWORD_PTR 
   if (channel && timerId == channel->timer.load()) channel->FadeStep(timerId);
 }
 
-// --- Music
+// --- The three classes: each applies its own class level.
+
+bool SoundChannel::OpenIn(std::uint32_t kind, const char* name) {
+  return Open((ResourceDir(kind) + FileNameOf(name ? name : "")).c_str());
+}
+
+bool SoundChannel::PlayAtLevel(int level, bool loop) {
+  ApplyVolume(level);
+  return StartPlayback(loop ? -1 : 0);
+}
 
 BgmChannel::BgmChannel() : FadeChannel(CurrentVolume, FadeTarget) {}
 BgmChannel::~BgmChannel() { StopFade(); }
-
-bool BgmChannel::OpenByName(plat::HWND, const char* name) {
-  return Open((ResourceDir(ResourceBgm) + FileNameOf(name ? name : "")).c_str());
-}
-bool BgmChannel::Play(bool loop) {
-  ApplyVolume(CurrentVolume);
-  return StartPlayback(loop ? -1 : 0);
-}
-void BgmChannel::SetVolume(int level) {
-  CurrentVolume = level;
-  ApplyVolume(level);
-}
+bool BgmChannel::OpenByName(plat::HWND, const char* name) { return OpenIn(ResourceBgm, name); }
+bool BgmChannel::Play(bool loop) { return PlayAtLevel(CurrentVolume, loop); }
+void BgmChannel::SetVolume(int level) { ApplyVolume(CurrentVolume = level); }
 void BgmChannel::SetCurrentVolume(int level) { CurrentVolume = level; }
-
-// --- Sound effects
 
 SeChannel::SeChannel() : FadeChannel(CurrentVolume, FadeTarget) {}
 SeChannel::~SeChannel() { StopFade(); }
-
-bool SeChannel::OpenByName(const char* name) {
-  return Open((ResourceDir(ResourceSe) + FileNameOf(name ? name : "")).c_str());
-}
-bool SeChannel::Play(bool loop) {
-  ApplyVolume(CurrentVolume);
-  return StartPlayback(loop ? -1 : 0);
-}
-void SeChannel::SetVolume(int level) {
-  CurrentVolume = level;
-  ApplyVolume(level);
-}
+bool SeChannel::OpenByName(const char* name) { return OpenIn(ResourceSe, name); }
+bool SeChannel::Play(bool loop) { return PlayAtLevel(CurrentVolume, loop); }
+void SeChannel::SetVolume(int level) { ApplyVolume(CurrentVolume = level); }
 void SeChannel::SetCurrentVolume(int level) { CurrentVolume = level; }
-
-// --- Voices
 
 VoiceChannel::VoiceChannel() = default;
 VoiceChannel::~VoiceChannel() = default;
-
-bool VoiceChannel::OpenByName(const char* name) {
-  return Open((ResourceDir(ResourceVoice) + FileNameOf(name ? name : "")).c_str());
-}
-bool VoiceChannel::Play(bool loop) {
-  ApplyVolume(CurrentVolume);
-  return StartPlayback(loop ? -1 : 0);
-}
-void VoiceChannel::SetVolume(int level) {
-  CurrentVolume = level;
-  ApplyVolume(level);
-}
+bool VoiceChannel::OpenByName(const char* name) { return OpenIn(ResourceVoice, name); }
+bool VoiceChannel::Play(bool loop) { return PlayAtLevel(CurrentVolume, loop); }
+void VoiceChannel::SetVolume(int level) { ApplyVolume(CurrentVolume = level); }
 void VoiceChannel::SetCurrentVolume(int level) { CurrentVolume = level; }
 bool VoiceChannel::IsStopped() { return !BufferReady(buffer) || !buffer->IsPlaying(); }

@@ -36,6 +36,11 @@ class SoundChannel {
   // Owners destroy a channel through its own class; never through the base.
   virtual ~SoundChannel();
 
+  // Opens `name` from the data directory of `kind`; plays at `level`, once
+  // or endlessly.
+  bool OpenIn(std::uint32_t kind, const char* name);
+  bool PlayAtLevel(int level, bool loop);
+
   OggFile* decoder;
   StreamBuffer* buffer = nullptr;
 };

@@ -180,16 +180,22 @@ TEST_F(StreamBufferTest, LoopCountsStopsAndSoundOut) {
   }
 }
 
+// Also with a failed Lock at the first notification: the skipped block is
+// filled by the next one instead (the write cursor stayed on it), still
+// ahead of the play position, so no gap and no stale sound.
 TEST_F(StreamBufferTest, EndlessLoopOfAShortStreamRepeatsSeamlessly) {
-  OggFile ogg;
-  ASSERT_TRUE(ogg.Open(PutOgg("se/short.ogg", 4410).c_str()));
-  ogg.SetLoopCount(-1);
-  StreamBuffer b;
-  ASSERT_TRUE(b.Create(device(), &ogg));
-  audio->StartCapture();
-  ASSERT_TRUE(b.Play());
-  EXPECT_EQ(PlayToStop(b, 4000), 0u);
-  EXPECT_EQ(SeamlessMismatches(audio->TakeCapture(), Reference(4410, 2, 44100).pcm), 0u);
+  for (bool lockFails : {false, true}) {
+    OggFile ogg;
+    ASSERT_TRUE(ogg.Open(PutOgg("se/short.ogg", 4410).c_str()));
+    ogg.SetLoopCount(-1);
+    StreamBuffer b;
+    ASSERT_TRUE(b.Create(device(), &ogg));
+    audio->StartCapture();
+    ASSERT_TRUE(b.Play());
+    if (lockFails) audio->InjectFault(plat::AudioFault::kLock);
+    EXPECT_EQ(PlayToStop(b, 2 * kRing / 176 + 10), 0u);
+    EXPECT_EQ(SeamlessMismatches(audio->TakeCapture(), Reference(4410, 2, 44100).pcm), 0u) << lockFails;
+  }
 }
 
 TEST_F(StreamBufferTest, NotificationRaisedBeforeARestartIsNotCounted) {
@@ -251,24 +257,6 @@ TEST_F(StreamBufferTest, EightBitSilenceIsTheMidpoint) {
   // 3000 source frames are 12,000 mixed frames; past them only silence.
   EXPECT_NE(pcm[2 * 100], 0);
   EXPECT_TRUE(AllZero(pcm, 2 * 12004));
-}
-
-TEST_F(StreamBufferTest, FailedLockSkipsOneRefill) {
-  OggFile ogg;
-  ASSERT_TRUE(ogg.Open(PutOgg("se/short.ogg", 4410).c_str()));
-  ogg.SetLoopCount(-1);
-  StreamBuffer b;
-  ASSERT_TRUE(b.Create(device(), &ogg));
-  audio->StartCapture();
-  ASSERT_TRUE(b.Play());
-  audio->InjectFault(plat::AudioFault::kLock);  // the first notification's refill of block 15
-  Run(StopTime(0, 2 * kRing) + 10);
-  EXPECT_TRUE(b.IsPlaying());
-  // The skipped block is filled by the next notification instead (the write
-  // cursor stayed on it), still ahead of the play position: no gap, no
-  // stale sound.
-  auto pcm = audio->TakeCapture();
-  EXPECT_EQ(SeamlessMismatches(pcm, Reference(4410, 2, 44100).pcm), 0u);
 }
 
 TEST_F(StreamBufferTest, DeletingWaitsForARefillInProgress) {
