@@ -106,26 +106,24 @@ void PlainAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowPar
 // x * w >> 8 per lane, for a weight w given as w << 8.
 inline __m128i MulShifted(__m128i x16, __m128i w8) { return _mm_mulhi_epu16(x16, w8); }
 
-// Each pixel's alpha << 8 in all four of its lanes, from its alpha byte.
-inline void AlphaShifted(__m128i alphaBytes, __m128i* lo, __m128i* hi) {
-  // As 16-bit lanes alphaBytes is [0, a << 8] per pixel.
-  *lo = _mm_shuffle_epi32(_mm_unpacklo_epi16(alphaBytes, alphaBytes), _MM_SHUFFLE(3, 3, 1, 1));
-  *hi = _mm_shuffle_epi32(_mm_unpackhi_epi16(alphaBytes, alphaBytes), _MM_SHUFFLE(3, 3, 1, 1));
-}
-
 inline __m128i AlphaBytes(__m128i v) { return _mm_and_si128(v, _mm_set1_epi32(static_cast<int>(0xFF000000u))); }
 
 // Weights a and 256 - a, both shifted left by 8; at a = 0 the second wraps to
-// 0, so such pixels mix to 0 and take the destination through the mask.
+// 0, so such pixels mix to 0 and take the destination through the mask. The
+// channels are taken two per pixel (blue with red, green with alpha), and as
+// the weights sum to 256 no sum passes 255.
 void MmxAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams&) {
   ForEach4(d, s, n, [](__m128i sv, __m128i dv) {
     const __m128i alpha = AlphaBytes(sv);
-    __m128i wsLo, wsHi;
-    AlphaShifted(alpha, &wsLo, &wsHi);
+    const __m128i ws = _mm_or_si128(alpha, _mm_srli_epi32(alpha, 16));  // [a << 8, a << 8] per pixel
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_add_epi16(MulShifted(Lo16(sv), wsLo), MulShifted(Lo16(dv), _mm_sub_epi16(zero, wsLo)));
-    const __m128i hi = _mm_add_epi16(MulShifted(Hi16(sv), wsHi), MulShifted(Hi16(dv), _mm_sub_epi16(zero, wsHi)));
-    const __m128i mixed = ColourOnly(_mm_packus_epi16(lo, hi));
+    const __m128i wd = _mm_sub_epi16(zero, ws);
+    const __m128i even = _mm_set1_epi32(0x00FF00FF);
+    const __m128i blueRed = _mm_add_epi16(MulShifted(_mm_and_si128(sv, even), ws),
+                                          MulShifted(_mm_and_si128(dv, even), wd));
+    const __m128i greenAlpha = _mm_add_epi16(MulShifted(_mm_srli_epi16(sv, 8), ws),
+                                             MulShifted(_mm_srli_epi16(dv, 8), wd));
+    const __m128i mixed = ColourOnly(_mm_or_si128(blueRed, _mm_slli_epi16(greenAlpha, 8)));
     const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
     const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
     return _mm_or_si128(Select(opaque, sv, mixed), _mm_and_si128(clear, dv));
