@@ -97,6 +97,15 @@ TEST_F(SoundChannelTest, InstantFadesStartNoTimer) {
   EXPECT_EQ(NextTick(), timers_->now() + 1);  // a 1 ms period
   bgm.StopFade();
   EXPECT_EQ(NextTick(), kNoTick);
+
+  // A timer that cannot be made leaves the fade at its first step.
+  timers_->SetFailCreate(true);
+  BgmChannel::CurrentVolume = 50;
+  EXPECT_TRUE(bgm.FadeOut(1000));
+  EXPECT_EQ(bgm.Volume(), -602);
+  Run(2000);
+  EXPECT_EQ(bgm.Volume(), -602);
+  EXPECT_TRUE(bgm.fadingOut());
 }
 
 TEST_F(SoundChannelTest, FadeOutLeavesTheChannelPlayingSilent) {
