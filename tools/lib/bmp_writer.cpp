@@ -51,20 +51,20 @@ void PackRow(int bits, int width, const std::uint32_t* values, std::uint8_t* row
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteBmp(const BmpSpec& spec, const std::vector<std::uint32_t>& pixels) {
-  std::vector<std::uint32_t> palette = spec.palette;
-  if (palette.empty() && spec.bits > 0 && spec.bits < 16) {
-    const std::uint32_t n = 1u << spec.bits;
+std::vector<std::uint8_t> WriteBmp(const BmpLayout& layout, const std::vector<std::uint32_t>& pixels) {
+  std::vector<std::uint32_t> palette = layout.palette;
+  if (palette.empty() && layout.bits > 0 && layout.bits < 16) {
+    const std::uint32_t n = 1u << layout.bits;
     for (std::uint32_t i = 0; i < n; ++i) {
       const std::uint32_t g = i * 255 / (n - 1);
       palette.push_back(g << 16 | g << 8 | g);
     }
   }
-  const std::uint32_t maskBytes = spec.compression == 3 ? 12 : 0;
+  const std::uint32_t maskBytes = layout.compression == 3 ? 12 : 0;
   const std::uint32_t headerEnd = 54 + maskBytes + 4 * static_cast<std::uint32_t>(palette.size());
-  const int rows = std::abs(spec.height);
-  const std::size_t stride = Stride(spec.bits, spec.width);
-  const std::uint32_t offBits = spec.offBits.value_or(headerEnd);
+  const int rows = std::abs(layout.height);
+  const std::size_t stride = Stride(layout.bits, layout.width);
+  const std::uint32_t offBits = layout.offBits.value_or(headerEnd);
   const std::size_t fileSize = std::max<std::size_t>(headerEnd, offBits) + stride * rows;
 
   std::vector<std::uint8_t> out;
@@ -75,39 +75,39 @@ std::vector<std::uint8_t> WriteBmp(const BmpSpec& spec, const std::vector<std::u
   Put32(out, 0);
   Put32(out, offBits);
   Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(spec.width));
-  Put32(out, static_cast<std::uint32_t>(spec.height));
+  Put32(out, static_cast<std::uint32_t>(layout.width));
+  Put32(out, static_cast<std::uint32_t>(layout.height));
   Put16(out, 1);
-  Put16(out, static_cast<std::uint32_t>(spec.bits));
-  Put32(out, spec.compression);
+  Put16(out, static_cast<std::uint32_t>(layout.bits));
+  Put32(out, layout.compression);
   Put32(out, static_cast<std::uint32_t>(stride * rows));
   Put32(out, 2835);
   Put32(out, 2835);
-  Put32(out, spec.clrUsed.value_or(static_cast<std::uint32_t>(palette.size())));
+  Put32(out, layout.clrUsed.value_or(static_cast<std::uint32_t>(palette.size())));
   Put32(out, 0);
   if (maskBytes) {
-    for (int i = 0; i < 3; ++i) Put32(out, i < static_cast<int>(spec.masks.size()) ? spec.masks[i] : 0);
+    for (int i = 0; i < 3; ++i) Put32(out, i < static_cast<int>(layout.masks.size()) ? layout.masks[i] : 0);
   }
   for (std::uint32_t c : palette) Put32(out, c & 0x00FFFFFF);
   out.resize(std::max<std::size_t>(out.size(), offBits), 0);
   const std::size_t rowsAt = out.size();
   out.resize(rowsAt + stride * rows, 0);
   for (int r = 0; r < rows; ++r) {
-    const std::size_t top = static_cast<std::size_t>(r) * spec.width;
-    if (top + spec.width > pixels.size()) break;
+    const std::size_t top = static_cast<std::size_t>(r) * layout.width;
+    if (top + layout.width > pixels.size()) break;
     // Bottom-up unless the height is negative.
-    const int fileRow = spec.height < 0 ? r : rows - 1 - r;
-    PackRow(spec.bits, spec.width, pixels.data() + top, out.data() + rowsAt + stride * fileRow);
+    const int fileRow = layout.height < 0 ? r : rows - 1 - r;
+    PackRow(layout.bits, layout.width, pixels.data() + top, out.data() + rowsAt + stride * fileRow);
   }
   return out;
 }
 
 std::vector<std::uint8_t> WriteBmpRgb(int width, int height, const std::vector<std::uint32_t>& pixels, int bits) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bits = bits;
-  return WriteBmp(spec, pixels);
+  BmpLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bits = bits;
+  return WriteBmp(layout, pixels);
 }
 
 }  // namespace tool

@@ -8,7 +8,7 @@
 
 namespace tool {
 
-struct BmpSpec {
+struct BmpLayout {
   int width = 0;
   int height = 0;   // written as given; negative makes a top-down file
   int bits = 24;
@@ -24,7 +24,7 @@ struct BmpSpec {
 // Pixels are given top row first, width x |height| values: palette indices
 // below 16 bits, raw 16-bit values at 16, 0xAARRGGBB at 24 and 32 (24 drops
 // the alpha). Other bit counts write zero rows of the standard stride.
-std::vector<std::uint8_t> WriteBmp(const BmpSpec& spec, const std::vector<std::uint32_t>& pixels);
+std::vector<std::uint8_t> WriteBmp(const BmpLayout& layout, const std::vector<std::uint32_t>& pixels);
 
 // A 24-bit (or 32-bit) file of width x height pixels, top row first.
 std::vector<std::uint8_t> WriteBmpRgb(int width, int height, const std::vector<std::uint32_t>& pixels, int bits = 24);
