@@ -19,6 +19,8 @@ int Jitter(Image* d, Image* a, int dx, int dy, int w, int h, int level, bool set
   if (level <= 0) return 0;
   if (fx::AtFull(level)) return fx::FullCopy(d, a, dx, dy, dx, dy, w, h);
   const int M = settle ? 256 - level : level;
+  // Every row draws its random number, seen or not, as the generator's
+  // history is shared with the other jittering effects.
   for (std::int64_t i = 0; i < h; ++i) {
     const int r = plat::rand() % M;
     Image::Copy(d, Narrow(std::int64_t{dx} + r - (M >> 1)), Narrow(dy + i), a, 0, Narrow(dy + i), w, 1);
@@ -31,7 +33,8 @@ int Wave(Image* d, Image* a, int dx, int dy, int w, int h, int level, int phase)
   const TransitionLookupBlock* t = fx::Lookup();
   if (!t) return 0;
   const std::int64_t amp = (255 - std::int64_t{level}) * 2;
-  for (std::int64_t i = 0; i < h; ++i) {
+  const fx::RowRange rows = fx::VisibleRows(d, dy, h);
+  for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const std::int64_t shift = fx::Cos(*t, static_cast<std::int32_t>(i) + phase) * amp >> 16;
     Image::Copy(d, Narrow(dx + shift), Narrow(dy + i), a, 0, Narrow(i), w, 1);
   }
@@ -99,7 +102,8 @@ int TransitionEffect23(Image* d, Image* a, Image*, int dx, int dy, int, int, int
 int TransitionEffect24(Image* d, Image* a, Image* b, int dx, int dy, int, int, int, int h, int level, int) {
   const TransitionLookupBlock* t = fx::Lookup();
   if (!t) return 0;
-  for (std::int64_t i = 0; i < h; ++i) {
+  const fx::RowRange rows = fx::VisibleRows(d, dy, h);
+  for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const std::int64_t shift = RowWave(*t, i) * (255 - std::int64_t{level}) >> 16;
     Image::CrossFadeOver(d, Narrow(dx + shift), Narrow(dy + i), a, b, 0, Narrow(i), 800, 1, level);
   }
@@ -112,7 +116,8 @@ int TransitionEffect25(Image* d, Image* a, Image* b, int dx, int dy, int, int, i
   if (!t) return 0;
   const std::int64_t L = level;
   const auto opacity = static_cast<int>(static_cast<std::uint32_t>(255 - L * L / 256));
-  for (std::int64_t i = 0; i < h; ++i) {
+  const fx::RowRange rows = fx::VisibleRows(d, dy, h);
+  for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const std::int64_t s = RowWave(*t, i) * L >> 16;
     Image::Copy(d, dx, Narrow(dy + i), a, 0, Narrow(i), Narrow(s < 0 ? w : s), 1);
     Image::CrossFadeOver(d, Narrow(dx + s), Narrow(dy + i), b, a, 0, Narrow(i), 800, 1, opacity);

@@ -90,12 +90,15 @@ struct Zoom {
 int TransitionEffect0(Image* d, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h, int level, int) {
   if (level <= 0) return 0;
   if (fx::AtFull(level)) return fx::FullCopy(d, a, dx, dy, dx, dy, w, h);
-  const std::int64_t e = (std::int64_t{w} + h) * level >> 8;
+  // Diameters past 2^30 cover any picture; the limit keeps e x e in range.
+  const std::int64_t e = std::min((std::int64_t{w} + h) * level >> 8, std::int64_t{1} << 30);
   const std::int64_t hh = h >> 1, hw = w >> 1;
   // Rows above the top are drawn into row 0, each chord inside the next, and
-  // rows below the bottom draw nothing: only rows -1 to h can show.
-  const std::int64_t first = std::max<std::int64_t>(hh - (e >> 1), -1);
-  const std::int64_t last = std::min<std::int64_t>(hh + (e >> 1) - 1, h);
+  // rows below the bottom, or outside D, draw nothing: only rows -1 to h
+  // that land in D can show.
+  const fx::RowRange visible = fx::VisibleRows(d, dy, h);
+  const std::int64_t first = std::max<std::int64_t>({hh - (e >> 1), -1, dy < 0 ? visible.first : -1});
+  const std::int64_t last = std::min<std::int64_t>({hh + (e >> 1) - 1, h, visible.end - 1});
   for (std::int64_t i = first; i <= last; ++i) {
     const std::int64_t f = i - hh;
     std::int64_t g = ISqrt(e * e - 4 * f * f);

@@ -34,6 +34,17 @@ inline void CopySame(Image* dst, Image* a, std::int64_t x, std::int64_t y, std::
   Image::Copy(dst, Narrow(x), Narrow(y), a, Narrow(x), Narrow(y), Narrow(w), Narrow(h));
 }
 
+// The rows i of [0, h) whose row dy + i lies inside D: the row-by-row
+// effects skip the others, which would draw nothing, so that no rectangle
+// height can keep them looping.
+struct RowRange {
+  std::int64_t first = 0, end = 0;
+};
+inline RowRange VisibleRows(const Image* dst, std::int64_t dy, std::int64_t h) {
+  const std::int64_t height = dst ? dst->Height() : 0;
+  return {std::max<std::int64_t>(0, -dy), std::min<std::int64_t>(h, height - dy)};
+}
+
 // A picture's pixels for direct reads and writes; empty for a null image or
 // one without pixels.
 struct Pixels {

@@ -91,7 +91,9 @@ void TriangleRow(Image* d, Image* a, int dx, int dy, int sx, int sy, int w, std:
 int Triangle(Image* d, Image* a, int dx, int dy, int sx, int sy, int w, int h, int level, bool up) {
   if (!d) return 0;
   const std::int64_t i = std::int64_t{level} * (w / 2 + std::int64_t{h}) / 256;
-  for (std::int64_t k = 0; k < h; ++k) TriangleRow(d, a, dx, dy, sx, sy, w, i, k, up ? h - 1 - k : k);
+  // Each row is drawn once, so the visible ones can go in any order.
+  const fx::RowRange rows = fx::VisibleRows(d, dy, h);
+  for (std::int64_t row = rows.first; row < rows.end; ++row) TriangleRow(d, a, dx, dy, sx, sy, w, i, up ? h - 1 - row : row, row);
   return 0;
 }
 
@@ -100,7 +102,8 @@ int Triangle(Image* d, Image* a, int dx, int dy, int sx, int sy, int w, int h, i
 int Diagonal(Image* d, Image* a, int dx, int dy, int sx, int sy, int w, int h, int level, bool falling) {
   if (!d) return 0;
   const std::int64_t G = std::int64_t{w} * level / 256;
-  for (std::int64_t i = 0; i < h; ++i) {
+  const fx::RowRange rows = fx::VisibleRows(d, dy, h);
+  for (std::int64_t i = rows.first; i < rows.end; ++i) {
     const std::int64_t diag = falling ? i * w / h : w - i * w / h;
     std::int64_t left = falling ? diag + h - i - G : diag + i - G;
     std::int64_t right = falling ? diag + G - i : diag + i + G - h;

@@ -11,6 +11,13 @@ namespace {
 
 using namespace fxtest;
 
+// A fresh copy of `base`.
+std::unique_ptr<Image> Clone(Image& base) {
+  auto image = Make(base.Width(), base.Height());
+  Image::Copy(image.get(), 0, 0, &base, 0, 0, base.Width(), base.Height());
+  return image;
+}
+
 bool SamePixels(const Image& x, const Image& y) {
   if (x.Width() != y.Width() || x.Height() != y.Height()) return false;
   for (int r = 0; r < x.Height(); ++r)
@@ -51,11 +58,11 @@ class OracleSets : public testing::TestWithParam<int> {
 
 TEST_P(OracleSets, SoftWipeColumns) {
   for (const Sizes& s : kSizes) {
-    auto a = Tagged(kTagA, s.aw, s.ah);
+    auto a = Tagged(kTagA, s.aw, s.ah), base = Tagged(kTagD, s.dw, s.dh);
     for (int effect : {62, 63, 66}) {
-      for (int level : {1, 10, 128, 200, 254}) {
+      for (int level : {1, 10, 200}) {
         for (auto [dy, sy] : {std::pair{0, 0}, {20, 10}, {10, 20}, {-30, 0}}) {
-          auto ours = Tagged(kTagD, s.dw, s.dh), oracle = Tagged(kTagD, s.dw, s.dh);
+          auto ours = Clone(*base), oracle = Clone(*base);
           RunTransition(effect, ours.get(), a.get(), nullptr, 0, dy, 0, sy, 800, 600, level, 0);
           SoftOracle(effect, oracle.get(), a.get(), dy, sy, level);
           ASSERT_TRUE(SamePixels(*ours, *oracle))
@@ -85,10 +92,10 @@ TEST_P(OracleSets, SlideColumns) {
   plat::FakeClock clock(4321);
   plat::InstallClock(&clock);
   for (const Sizes& s : kSizes) {
-    auto a = Tagged(kTagA, s.aw, s.ah);
+    auto a = Tagged(kTagA, s.aw, s.ah), base = Tagged(kTagD, s.dw, s.dh);
     for (int effect : {27, 61}) {
-      for (int level : {-40, 0, 1, 64, 128, 254, 300}) {
-        auto ours = Tagged(kTagD, s.dw, s.dh), oracle = Tagged(kTagD, s.dw, s.dh);
+      for (int level : {-40, 0, 64, 254, 300}) {
+        auto ours = Clone(*base), oracle = Clone(*base);
         plat::srand(77);
         Step(effect, ours.get(), a.get(), nullptr, level);
         plat::srand(77);

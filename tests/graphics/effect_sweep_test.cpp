@@ -64,6 +64,22 @@ TEST_P(EffectSweep, AnyLevelAnyPictures) {
 
 INSTANTIATE_TEST_SUITE_P(AllEffects, EffectSweep, testing::Range(0, 80));
 
+// Rectangles far larger than any picture, placed anywhere: every effect
+// finishes promptly (rows outside D are not walked) and stays inside D.
+TEST(EffectSweepEdges, HugeRectangles) {
+  Pictures p;
+  ScopedMask scoped(p.mask.get());
+  for (int effect = 0; effect < kTransitionCount; ++effect) {
+    for (int level : {1, 128, 255, 256}) {
+      for (int offset : {0, -5000, 1 << 30}) {
+        SCOPED_TRACE("effect " + std::to_string(effect) + " level " + std::to_string(level));
+        RunTransition(effect, p.d.get(), p.a.get(), p.b.get(), offset, offset, -offset, 0, 1 << 20, 1 << 20, level,
+                      0);
+      }
+    }
+  }
+}
+
 TEST(EffectSweepEdges, OutsideTheTableDrawsNothing) {
   Pictures p;
   auto before = Tagged(kTagD);
