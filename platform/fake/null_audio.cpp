@@ -1,5 +1,6 @@
 #include "platform/fake/null_audio.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace plat {
@@ -65,13 +66,18 @@ void NullAudio::OnClock(std::uint32_t now) {
 }
 
 void NullAudio::Pump(std::size_t frames) {
-  if (frames == 0) return;
+  // In pieces no longer than a real callback's, so that a long jump of the
+  // clock moves the cursors and refills as steady playing would.
+  constexpr std::size_t kPiece = 1024;
   std::lock_guard lock(mutex_);
-  if (!device_) return;
-  scratch_.resize(frames * 2);
-  device_->Mix(scratch_.data(), frames);
-  framesMixed_ += frames;
-  if (capturing_) capture_.insert(capture_.end(), scratch_.begin(), scratch_.end());
+  while (frames > 0 && device_) {
+    std::size_t n = std::min(frames, kPiece);
+    scratch_.resize(n * 2);
+    device_->Mix(scratch_.data(), n);
+    framesMixed_ += n;
+    if (capturing_) capture_.insert(capture_.end(), scratch_.begin(), scratch_.end());
+    frames -= n;
+  }
 }
 
 bool NullAudio::TakeFault(AudioFault fault) {
