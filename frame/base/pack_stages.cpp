@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "frame/base/memory_file.h"
 
 namespace {
@@ -116,6 +120,23 @@ inline void CopyMatch(std::uint8_t* out, std::uint32_t o, std::uint32_t distance
   }
 }
 
+// A table of `count` words for the Burrows-Wheeler walk, whose look-ups
+// jump all over it: on Linux it asks for huge pages, so that the walk is not
+// held up by page-table misses (released with std::free).
+std::uint32_t* AllocWalkTable(std::uint32_t count) {
+  std::size_t bytes = std::size_t{count} * sizeof(std::uint32_t);
+#if defined(__linux__)
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes >= kHuge) {
+    std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = std::aligned_alloc(kHuge, rounded);
+    if (p) ::madvise(p, rounded, MADV_HUGEPAGE);
+    return static_cast<std::uint32_t*>(p);
+  }
+#endif
+  return static_cast<std::uint32_t*>(std::malloc(bytes ? bytes : 1));
+}
+
 }  // namespace
 
 std::uint8_t* PackAlloc(std::uint32_t size) { return static_cast<std::uint8_t*>(std::malloc(size ? size : 1)); }
@@ -183,46 +204,23 @@ RangeModel::RangeModel() {
 }
 
 void RangeModel::Rebuild() {
-  std::memset(tree_, 0, sizeof tree_);
   total_ = 0;
-  for (std::uint32_t i = 1; i <= kTreeSize; ++i) {
-    if (i <= kRangeSymbols) {
-      tree_[i] += freq_[i - 1];
-      total_ += freq_[i - 1];
+  for (int b = 0; b < 16; ++b) {
+    std::uint32_t inBlock = 0;
+    for (int k = 0; k < 16; ++k) {
+      inBlock += freq_[16 * b + k];
+      inner_[b][k] = static_cast<std::uint16_t>(inBlock);
     }
-    std::uint32_t parent = i + (i & (0u - i));
-    if (parent <= kTreeSize) tree_[parent] += tree_[i];
+    total_ += inBlock;
+    blockEnd_[b] = static_cast<std::uint16_t>(total_);
   }
+  total_ += freq_[256];
 }
 
 std::uint32_t RangeModel::Cum(std::uint32_t symbol) const {
-  std::uint32_t sum = 0;
-  for (std::uint32_t i = symbol; i; i &= i - 1) sum += tree_[i];
-  return sum;
-}
-
-std::uint32_t RangeModel::Find(std::uint32_t value, std::uint32_t* cum) const {
-  std::uint32_t pos = 0;
-  std::uint32_t rest = value;
-  for (std::uint32_t step = kTreeSize / 2; step; step >>= 1) {
-    std::uint32_t t = tree_[pos + step];
-    if (t <= rest) {
-      pos += step;
-      rest -= t;
-    }
-  }
-  *cum = value - rest;
-  return pos;
-}
-
-void RangeModel::Update(std::uint32_t symbol) {
-  ++freq_[symbol];
-  ++total_;
-  for (std::uint32_t i = symbol + 1; i <= kTreeSize; i += i & (0u - i)) ++tree_[i];
-  if (total_ >= kRangeHalveAt) {
-    for (auto& f : freq_) f = (f | 2) >> 1;
-    Rebuild();
-  }
+  if (symbol == 256) return blockEnd_[15];
+  std::uint32_t b = symbol / 16, k = symbol % 16;
+  return (b ? blockEnd_[b - 1] : 0) + (k ? inner_[b][k - 1] : 0);
 }
 
 StageResult DecodeRange(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* out) {
@@ -238,18 +236,30 @@ StageResult DecodeRange(const std::uint8_t* in, std::uint32_t inSize, PackBuffer
   std::uint32_t low = 0;
   std::uint32_t range = 0xFFFFFFFF;
   std::uint32_t o = 0;
+  std::uint32_t last = 0;
+  std::uint32_t lastCum = 0;
   for (;;) {
     std::uint32_t r = range / model->total();
-    std::uint32_t v = (code - low) / r;
-    if (v >= model->total()) return Damaged("range value outside every symbol");
-    std::uint32_t cum;
-    std::uint32_t s = model->Find(v, &cum);
+    std::uint32_t x = code - low;
+    // Runs are common after Burrows-Wheeler: first test whether the value
+    // lies in the last symbol's interval (that symbol's own update left its
+    // cumulative count as it was), which needs no division.
+    std::uint32_t cum = lastCum;
+    std::uint32_t s = last;
+    if (x - lastCum * r >= model->Freq(last) * r) {
+      std::uint32_t v = x / r;
+      if (v >= model->total()) return Damaged("range value outside every symbol");
+      s = model->Find(v, &cum);
+    }
     if (s == 256) break;
     if (o == n) return Damaged("range stream longer than its size");
     dst[o++] = static_cast<std::uint8_t>(s);
     low += cum * r;
     range = model->Freq(s) * r;
+    std::uint32_t totalBefore = model->total();
     model->Update(s);
+    last = s;
+    lastCum = model->total() > totalBefore ? cum : model->Cum(s);
     while (((low + range) ^ low) < 0x1000000u) {
       if (ip == inSize) return Damaged("range input ends early");
       code = (code << 8) | in[ip++];
@@ -317,29 +327,44 @@ StageResult DecodeBwt(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* 
   if (m == 0) return Finish(&data, 0, out);
   std::uint32_t primary = BigEndian32(in + m);
   if (primary >= m) return Damaged("BWT primary index outside the block");
-  // Each transform entry carries the next position above its block byte, so
-  // the walk touches one entry per output byte.
-  std::unique_ptr<std::uint32_t[], decltype(&std::free)> t(
-      static_cast<std::uint32_t*>(std::malloc(std::size_t{m} * sizeof(std::uint32_t))), &std::free);
-  if (!t) return NoMemory("count memory error");
+  // Two walks share the work: forward from the primary row through the
+  // transform vector T, and backward from the last byte through its inverse
+  // (the row each block byte moves to). Each entry carries the next position
+  // above its block byte, so a step touches one entry, and the two
+  // independent chains of look-ups overlap in memory.
+  using Table = std::unique_ptr<std::uint32_t[], decltype(&std::free)>;
+  auto allocate = [m] { return Table(AllocWalkTable(m), &std::free); };
+  Table forward = allocate();
+  Table backward = allocate();
+  if (!forward || !backward) return NoMemory("count memory error");
   std::uint32_t count[256] = {};
   for (std::uint32_t i = 0; i < m; ++i) {
     ++count[in[i]];
-    t[i] = in[i];
+    forward[i] = in[i];
   }
   std::uint32_t sum = 0;
   for (auto& c : count) {
     sum += c;
     c = sum;
   }
-  for (std::uint32_t i = m; i-- > 0;) t[--count[in[i]]] |= i << 8;
-  std::uint8_t* dst = data.get();
-  std::uint32_t p = t[primary] >> 8;
-  for (std::uint32_t k = 0; k < m; ++k) {
-    std::uint32_t w = t[p];
-    dst[k] = static_cast<std::uint8_t>(w);
-    p = w >> 8;
+  for (std::uint32_t i = m; i-- > 0;) {
+    std::uint32_t row = --count[in[i]];
+    forward[row] |= i << 8;
+    backward[i] = (row << 8) | in[i];
   }
+  std::uint8_t* dst = data.get();
+  std::uint32_t p = forward[primary] >> 8;
+  std::uint32_t q = primary;
+  std::uint32_t half = m / 2;
+  for (std::uint32_t k = 0; k < half; ++k) {
+    std::uint32_t f = forward[p];
+    std::uint32_t b = backward[q];
+    dst[k] = static_cast<std::uint8_t>(f);
+    dst[m - 1 - k] = static_cast<std::uint8_t>(b);
+    p = f >> 8;
+    q = b >> 8;
+  }
+  if (m & 1) dst[half] = static_cast<std::uint8_t>(forward[p]);
   return Finish(&data, m, out);
 }
 

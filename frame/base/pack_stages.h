@@ -9,6 +9,10 @@
 #pragma once
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 inline constexpr std::uint32_t PackFlagScramble = 0x10000;
 inline constexpr std::uint32_t PackFlagRecency = 0x1;
 inline constexpr std::uint32_t PackFlagRange = 0x2;
@@ -67,7 +71,9 @@ class RecencyList {
 
 // The adaptive order-0 model of the range stage, shared by the encoder and
 // the decoder: 257 frequencies starting at 1, halved with (f | 2) >> 1 once
-// the total reaches 65,536. Cumulative counts come from a Fenwick tree.
+// the total reaches 65,536. Cumulative counts are kept in two levels, 16
+// blocks of 16 byte symbols, so a look-up or an update touches a few short
+// runs of 16-bit counts (every sum below the end mark stays under 65,536).
 class RangeModel {
  public:
   RangeModel();
@@ -80,12 +86,73 @@ class RangeModel {
   void Update(std::uint32_t symbol);
 
  private:
-  static constexpr std::uint32_t kTreeSize = 512;  // a power of two above 257
   void Rebuild();
   std::uint32_t freq_[kRangeSymbols];
-  std::uint32_t tree_[kTreeSize + 1];  // 1-based
+  std::uint16_t blockEnd_[16];       // Cum of the first symbol of block b + 1
+  std::uint16_t inner_[16][16];      // within block b, the sum through symbol k
   std::uint32_t total_ = 0;
 };
+
+// The model's hot paths, inline for the decoder's loop.
+namespace pack_detail {
+
+// How many of the 16 ascending counts at `sums` are at most `value`
+// (value < 65,536), and adds 1 to those at index `from` and above.
+#if defined(__SSE2__)
+inline std::uint32_t CountAtMost(const std::uint16_t* sums, std::uint32_t value) {
+  __m128i v = _mm_set1_epi16(static_cast<short>(value));
+  __m128i zero = _mm_setzero_si128();
+  // a <= v exactly when the saturating difference a - v is 0.
+  __m128i lo = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums)), v), zero);
+  __m128i hi = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 8)), v), zero);
+  std::uint32_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+  return static_cast<std::uint32_t>(__builtin_ctz(~mask));  // the lanes at most value come first
+}
+inline void AddFrom(std::uint16_t* sums, std::uint32_t from) {
+  __m128i limit = _mm_set1_epi16(static_cast<short>(from) - 1);
+  __m128i lowIndex = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  __m128i highIndex = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+  auto* p = reinterpret_cast<__m128i*>(sums);
+  _mm_storeu_si128(p, _mm_sub_epi16(_mm_loadu_si128(p), _mm_cmpgt_epi16(lowIndex, limit)));
+  _mm_storeu_si128(p + 1, _mm_sub_epi16(_mm_loadu_si128(p + 1), _mm_cmpgt_epi16(highIndex, limit)));
+}
+#else
+inline std::uint32_t CountAtMost(const std::uint16_t* sums, std::uint32_t value) {
+  std::uint32_t n = 0;
+  for (int j = 0; j < 16; ++j) n += sums[j] <= value;
+  return n;
+}
+inline void AddFrom(std::uint16_t* sums, std::uint32_t from) {
+  for (std::uint32_t j = from; j < 16; ++j) ++sums[j];
+}
+#endif
+
+}  // namespace pack_detail
+
+inline std::uint32_t RangeModel::Find(std::uint32_t value, std::uint32_t* cum) const {
+  std::uint32_t b = pack_detail::CountAtMost(blockEnd_, value);
+  if (b == 16) {
+    *cum = blockEnd_[15];
+    return 256;
+  }
+  std::uint32_t base = b ? blockEnd_[b - 1] : 0;
+  std::uint32_t k = pack_detail::CountAtMost(inner_[b], value - base);
+  *cum = base + (k ? inner_[b][k - 1] : 0);
+  return 16 * b + k;
+}
+
+inline void RangeModel::Update(std::uint32_t symbol) {
+  ++freq_[symbol];
+  ++total_;
+  if (symbol < 256) {
+    pack_detail::AddFrom(inner_[symbol / 16], symbol % 16);
+    pack_detail::AddFrom(blockEnd_, symbol / 16);
+  }
+  if (total_ >= kRangeHalveAt) {
+    for (auto& f : freq_) f = (f | 2) >> 1;
+    Rebuild();
+  }
+}
 
 // Each decoder reads `in` and on success hands a new buffer of exactly the
 // announced size to `out`; on failure `out` is left empty.
