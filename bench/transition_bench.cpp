@@ -3,6 +3,8 @@
 // A step must fit well inside the 8 ms frame of the play modes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -39,25 +41,67 @@ Scene& TheScene() {
   return scene;
 }
 
-void BM_Memcpy(benchmark::State& state) {
-  std::vector<std::uint32_t> from(kW * kH, 0x12345678u), to(kW * kH);
-  for (auto _ : state) {
+struct Frame {
+  std::vector<std::uint32_t> from = std::vector<std::uint32_t>(kW * kH, 0x12345678u);
+  std::vector<std::uint32_t> to = std::vector<std::uint32_t>(kW * kH);
+  void Copy() {
     std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
+};
+
+void Step(int effect) {
+  Scene& s = TheScene();
+  TransitionMask = s.mask.get();
+  RunTransition(effect, s.d.get(), s.a.get(), s.b.get(), 0, 0, 0, 0, kW, kH, 128, 0);
+  TransitionMask = nullptr;
+  benchmark::ClobberMemory();
+}
+
+// Seconds per call of fn, the best of a few short runs: the reference
+// columns of the table.
+template <class F>
+double SecondsPerCall(F fn) {
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) fn();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20);
+  }
+  return best;
+}
+double MemcpySeconds() {
+  static const double s = [] {
+    Frame f;
+    return SecondsPerCall([&] { f.Copy(); });
+  }();
+  return s;
+}
+double CrossfadeSeconds() {
+  static const double s = SecondsPerCall([] { Step(39); });
+  return s;
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  Frame f;
+  for (auto _ : state) f.Copy();
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 
+// One row of the table: the step's time, and how many memcpys and effect-39
+// steps fit in it (the ratio lines give the same comparisons the other way
+// round, from Google Benchmark's own timings).
 void BM_Effect(benchmark::State& state, int effect) {
-  Scene& s = TheScene();
-  TransitionMask = s.mask.get();
   EnsureTransitionLookup();
-  for (auto _ : state) {
-    RunTransition(effect, s.d.get(), s.a.get(), s.b.get(), 0, 0, 0, 0, kW, kH, 128, 0);
-    benchmark::ClobberMemory();
-  }
-  TransitionMask = nullptr;
+  const double memcpySeconds = MemcpySeconds(), crossfadeSeconds = CrossfadeSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) Step(effect);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["x_memcpy"] = seconds / memcpySeconds;
+  state.counters["x_effect39"] = seconds / crossfadeSeconds;
+  state.counters["frame_8ms_%"] = seconds / 0.008 * 100;
 }
 
 std::string EffectName(int effect) {
