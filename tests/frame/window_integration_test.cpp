@@ -113,6 +113,11 @@ std::string Info(const std::string& id) { return Capture("xwininfo -id " + id); 
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+void Press(const std::string& window, const std::string& keys) {
+  Capture("xdotool windowfocus --sync " + window);
+  Capture("xdotool key " + keys);
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -173,7 +178,11 @@ class RealWindow : public ::testing::Test {
       return !id.empty() || ended;
     });
     if (id.empty()) ADD_FAILURE() << "no window; the game " << (ended ? "ended with " + std::to_string(*ended) : "runs")
-                                  << "; its output:\n" << Capture("cat " + Log());
+                                  << "; its output:\n" << Capture("cat " + Log())
+                                  << "display " << display_ << ", server " << (kill(xvfb_, 0) == 0 ? "up" : "gone")
+                                  << "\nwindows:\n" << Capture("xwininfo -root -tree 2>&1")
+                                  << (ended || !OnPath("gdb") ? "" : Capture("gdb -p " + std::to_string(game_) +
+                                                                            " -batch -ex 'thread apply all bt'"));
     return id;
   }
 
@@ -201,22 +210,22 @@ TEST_F(RealWindow, WindowSecondStartFullScreenAndClose) {
   EXPECT_EQ(VelmoraWindows().size(), 1u);
 
   // Alt+Enter: the 800x600 picture at the corner of the screen, and back.
-  Capture("xdotool windowfocus --sync " + id);
-  Capture("xdotool key alt+Return");
+  // Without a window manager nobody gives the focus back after the window
+  // is reconfigured, so each key goes to a freshly focused window.
+  Press(id, "alt+Return");
   EXPECT_TRUE(WaitFor([&] { return Has(Info(id), "Absolute upper-left X:  0"); })) << Info(id);
-  Capture("xdotool key alt+Return");
+  Press(id, "alt+Return");
   EXPECT_TRUE(WaitFor([&] { return Has(Info(id), "Absolute upper-left X:  112"); })) << Info(id);
 
   // Alt+F4 asks; Return answers OK.
-  Capture("xdotool key alt+F4");
+  Press(id, "alt+F4");
   std::string box;
   ASSERT_TRUE(WaitFor([&] {
     for (const std::string& w : VelmoraWindows())
       if (w != id && Has(Info(w), "IsViewable")) box = w;
     return !box.empty();
   })) << "no close question";
-  Capture("xdotool windowfocus --sync " + box);
-  Capture("xdotool key Return");
+  Press(box, "Return");
   EXPECT_EQ(WaitExit(game_, 30s), 0);
   EXPECT_EQ(fs::file_size(ConfigPath()), 60844u);
 }
