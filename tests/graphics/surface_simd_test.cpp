@@ -48,8 +48,11 @@ TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
       for (int width = 1; width <= 9; ++width) {
         for (int offset = 0; offset < 4; ++offset) {
           for (bool scaled : {false, true}) {
-            // Every alpha reaches every lane position over the runs.
-            for (int base = 0; base < 256; ++base) {
+            // Every alpha reaches every lane position over the runs, and every
+            // opacity's factors come once; the other runs take random factors.
+            for (int run = 0; run < 512; ++run) {
+              const int base = run % 256;
+              const bool opacity = run < 256;
               std::vector<std::uint32_t> s(16), d(16);
               for (auto& v : s) v = static_cast<std::uint32_t>(rng());
               for (auto& v : d) v = static_cast<std::uint32_t>(rng());
@@ -59,14 +62,15 @@ TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
               }
               blit::RowParams p;
               p.key = (rng() % 2) ? s[offset] : static_cast<std::uint32_t>(rng());
-              p.dstFactor = PickFactor(rng);
-              p.srcFactor = PickFactor(rng);
+              const std::uint32_t o = static_cast<std::uint32_t>(base);
+              p.srcFactor = opacity ? o * 0x010101u : PickFactor(rng);
+              p.dstFactor = opacity ? (255 - o) * 0x010101u : PickFactor(rng);
               p.scaled = scaled;
               std::vector<std::uint32_t> want = d, got = d;
               (ref.*slot.fn)(want.data() + offset, s.data() + offset, width, p);
               (fast.*slot.fn)(got.data() + offset, s.data() + offset, width, p);
               ASSERT_EQ(got, want) << slot.name << (set == Set::kPlain ? " plain" : " mmx") << " width " << width
-                                   << " offset " << offset << (scaled ? " scaled" : "") << " base " << base;
+                                   << " offset " << offset << (scaled ? " scaled" : "") << " run " << run;
             }
           }
         }
