@@ -31,7 +31,8 @@ std::unique_ptr<Image> Picture(std::uint32_t (*f)(int, int)) {
 
 struct Scene {
   std::unique_ptr<Image> d = Picture([](int x, int y) { return static_cast<std::uint32_t>(x * 7 + y * 13); });
-  std::unique_ptr<Image> a = Picture([](int x, int y) { return static_cast<std::uint32_t>(x ^ (y << 8)) * 2654435761u; });
+  std::unique_ptr<Image> a =
+      Picture([](int x, int y) { return static_cast<std::uint32_t>(x ^ (y << 8)) * 2654435761u; });
   std::unique_ptr<Image> b = Picture([](int x, int y) { return static_cast<std::uint32_t>(x * y) | 0x00404040u; });
   std::unique_ptr<Image> mask = Picture([](int x, int y) { return static_cast<std::uint32_t>((x + y) & 255); });
 };

@@ -16,8 +16,8 @@ namespace {
 // outside it.
 RECT ClipWithin(const RECT* clip, const RECT& bounds) {
   if (!clip) return bounds;
-  return RECT{std::max(clip->left, bounds.left), std::max(clip->top, bounds.top),
-              std::min(clip->right, bounds.right), std::min(clip->bottom, bounds.bottom)};
+  return RECT{std::max(clip->left, bounds.left), std::max(clip->top, bounds.top), std::min(clip->right, bounds.right),
+              std::min(clip->bottom, bounds.bottom)};
 }
 
 // The quad of a rectangle, or of the image's bounds when the rectangle is null.
@@ -55,17 +55,27 @@ int RotateQuad(POINT out[4], Image* src, const RECT* srcRect, int x, int y, int 
   const std::int64_t corners[4][2] = {{x, y}, {x + sw, y}, {x, y + sh}, {x + sw, y + sh}};
   std::int64_t px = x, py = y;
   switch (anchor) {
-    case 1: px = x + sw; break;
-    case 2: py = y + sh; break;
-    case 3: px = x + sw, py = y + sh; break;
-    case 4: px = x + (sw >> 1), py = y + (sh >> 1); break;
-    default: break;
+    case 1:
+      px = x + sw;
+      break;
+    case 2:
+      py = y + sh;
+      break;
+    case 3:
+      px = x + sw, py = y + sh;
+      break;
+    case 4:
+      px = x + (sw >> 1), py = y + (sh >> 1);
+      break;
+    default:
+      break;
   }
   // A positive angle turns counter-clockwise on the screen (y grows downward).
   const long double theta = -static_cast<long double>(degrees) * 3.141592653589793238462643383279502884L / 180.0L;
   const long double cs = std::cos(theta), sn = std::sin(theta);
   for (int i = 0; i < 4; ++i) {
-    const long double dx = static_cast<long double>(corners[i][0] - px), dy = static_cast<long double>(corners[i][1] - py);
+    const long double dx = static_cast<long double>(corners[i][0] - px),
+                      dy = static_cast<long double>(corners[i][1] - py);
     out[i].x = TruncToInt(static_cast<long double>(px) + std::trunc(dx * cs - dy * sn));
     out[i].y = TruncToInt(static_cast<long double>(py) + std::trunc(dx * sn + dy * cs));
   }
@@ -133,12 +143,11 @@ int Surface::WarpFactorFromRect(Image* src, const RECT* r, const POINT* d, std::
                                 RECT* clip) {
   return WarpFromRect(*this, src, r, d, clip, Factor(g, f));
 }
-int Surface::WarpFactorToRect(Image* src, const POINT* s, const RECT* r, std::uint32_t g, std::uint32_t f,
-                              RECT* clip) {
+int Surface::WarpFactorToRect(Image* src, const POINT* s, const RECT* r, std::uint32_t g, std::uint32_t f, RECT* clip) {
   return WarpToRect(*this, src, s, r, clip, Factor(g, f));
 }
-int Surface::WarpFactorUnkeyed(Image* src, const POINT* s, const POINT* d, std::uint32_t g, std::uint32_t f,
-                               RECT* clip, int mode) {
+int Surface::WarpFactorUnkeyed(Image* src, const POINT* s, const POINT* d, std::uint32_t g, std::uint32_t f, RECT* clip,
+                               int mode) {
   return Warp(*this, src, s, d, clip, mode, FactorUnkeyed(g, f));
 }
 int Surface::WarpFactorUnkeyedFromRect(Image* src, const RECT* r, const POINT* d, std::uint32_t g, std::uint32_t f,
@@ -156,12 +165,12 @@ int Surface::RotateKeyed(Image* src, const RECT* r, int x, int y, int deg, int s
 int Surface::RotateCopy(Image* src, const RECT* r, int x, int y, int deg, int scale, int anchor, RECT* clip) {
   return Rotate(*this, src, r, x, y, deg, scale, anchor, clip, kCopy);
 }
-int Surface::RotateFactor(Image* src, const RECT* r, int x, int y, int deg, std::uint32_t g, std::uint32_t f,
-                          int scale, int anchor, RECT* clip) {
+int Surface::RotateFactor(Image* src, const RECT* r, int x, int y, int deg, std::uint32_t g, std::uint32_t f, int scale,
+                          int anchor, RECT* clip) {
   return Rotate(*this, src, r, x, y, deg, scale, anchor, clip, Factor(g, f));
 }
-int Surface::RotateFactorUnkeyed(Image* src, const RECT* r, int x, int y, int deg, std::uint32_t g,
-                                 std::uint32_t f, int scale, int anchor, RECT* clip) {
+int Surface::RotateFactorUnkeyed(Image* src, const RECT* r, int x, int y, int deg, std::uint32_t g, std::uint32_t f,
+                                 int scale, int anchor, RECT* clip) {
   return Rotate(*this, src, r, x, y, deg, scale, anchor, clip, FactorUnkeyed(g, f));
 }
 

@@ -53,8 +53,7 @@ void Interlace(Image* dst, Image* src, Image* old, int dx, int sx, int w, int h,
       std::uint32_t* dr = d.Row(y);
       const std::uint32_t* ar = a.Row(y);
       const std::uint32_t* br = needOld ? b.Row(y) : nullptr;
-      for (int j = cols.x0; j < cols.x1; ++j)
-        dr[dx + j] = blend(dr[dx + j], ar[sx + j], br ? br[dx + j] : 0u);
+      for (int j = cols.x0; j < cols.x1; ++j) dr[dx + j] = blend(dr[dx + j], ar[sx + j], br ? br[dx + j] : 0u);
     }
   }
   if (src) src->rowParity ^= 1;
@@ -146,8 +145,7 @@ int TransitionEffect29(Image* dst, Image* src, Image*, int, int, int, int, int, 
 
 // Rule dissolve: bright rule pixels change first. Without a usable rule
 // image nothing is drawn.
-int TransitionEffect32(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level,
-                       int) {
+int TransitionEffect32(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level, int) {
   const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old), m = PixelsOf(TransitionMask);
   const Area area = Cover(w, h, {{d, dx, dy}, {a, dx, dy}, {b, dx, dy}, {m, dx, dy}});
   const std::int64_t L = level;
@@ -194,8 +192,7 @@ struct RippleRings {
 };
 
 // Ripple from the centre (400, 300) during a crossfade from B to A.
-int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level,
-                       int) {
+int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level, int) {
   if (fx::AtFull(level)) return fx::FullCopy(dst, src, dx, dy, dx, dy, w, h);
   const TransitionLookupBlock* t = fx::Lookup();
   if (level <= 0 || !t) return 0;
@@ -246,8 +243,8 @@ int TransitionEffect73(Image* dst, Image* src, Image* old, int dx, int dy, int, 
   const bool toColour = level >= 128;
   const std::int32_t r = static_cast<std::int32_t>((std::int64_t{level} * 2) & 255);
   const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old);
-  const Area area = toColour ? Cover(w, h, {{d, dx, dy}, {a, dx, dy}})
-                             : Cover(w, h, {{d, dx, dy}, {a, dx, dy}, {b, dx, dy}});
+  const Area area =
+      toColour ? Cover(w, h, {{d, dx, dy}, {a, dx, dy}}) : Cover(w, h, {{d, dx, dy}, {a, dx, dy}, {b, dx, dy}});
   for (int y = area.y0; y < area.y1; ++y) {
     std::uint32_t* dr = d.Row(dy + y) + dx;
     const std::uint32_t* ar = a.Row(dy + y) + dx;

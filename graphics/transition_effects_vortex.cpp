@@ -132,8 +132,8 @@ int RunTiles(Tiles kind, Image* d, Image* a, Image* b, int dx, int dy, int w, in
       }
       const std::uint8_t rj = t->rnd[(40 * row + 4 * col) & 255], ri = t->rnd[(64 * row + 4 * col) & 255];
       const int opacity = kind == Tiles::Gather ? level : 255 - level;
-      Image::StretchCrossFade(d, dx + x + (o.x * rj * spread >> 16), dy + y + (o.y * ri * spread >> 16), cw, ch, b,
-                              0, x, y, cw, ch, opacity);
+      Image::StretchCrossFade(d, dx + x + (o.x * rj * spread >> 16), dy + y + (o.y * ri * spread >> 16), cw, ch, b, 0,
+                              x, y, cw, ch, opacity);
     }
   }
   return 0;

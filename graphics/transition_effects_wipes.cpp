@@ -93,7 +93,8 @@ int Triangle(Image* d, Image* a, int dx, int dy, int sx, int sy, int w, int h, i
   const std::int64_t i = std::int64_t{level} * (w / 2 + std::int64_t{h}) / 256;
   // Each row is drawn once, so the visible ones can go in any order.
   const fx::RowRange rows = fx::VisibleRows(d, dy, h);
-  for (std::int64_t row = rows.first; row < rows.end; ++row) TriangleRow(d, a, dx, dy, sx, sy, w, i, up ? h - 1 - row : row, row);
+  for (std::int64_t row = rows.first; row < rows.end; ++row)
+    TriangleRow(d, a, dx, dy, sx, sy, w, i, up ? h - 1 - row : row, row);
   return 0;
 }
 

@@ -120,10 +120,14 @@ void DrawSpan(std::uint32_t* row, const Surface& src, std::uint32_t key, const S
 
 void DrawRowSpan(std::uint32_t* row, const Surface& src, std::uint32_t key, const Span& s, const Operation& op) {
   switch (op.op) {
-    case PixelOp::Keyed: return DrawSpan<PixelOp::Keyed>(row, src, key, s, op);
-    case PixelOp::Copy: return DrawSpan<PixelOp::Copy>(row, src, key, s, op);
-    case PixelOp::Factor: return DrawSpan<PixelOp::Factor>(row, src, key, s, op);
-    case PixelOp::FactorUnkeyed: return DrawSpan<PixelOp::FactorUnkeyed>(row, src, key, s, op);
+    case PixelOp::Keyed:
+      return DrawSpan<PixelOp::Keyed>(row, src, key, s, op);
+    case PixelOp::Copy:
+      return DrawSpan<PixelOp::Copy>(row, src, key, s, op);
+    case PixelOp::Factor:
+      return DrawSpan<PixelOp::Factor>(row, src, key, s, op);
+    case PixelOp::FactorUnkeyed:
+      return DrawSpan<PixelOp::FactorUnkeyed>(row, src, key, s, op);
   }
 }
 
@@ -161,8 +165,8 @@ void RectQuad(const RECT& r, POINT out[4]) {
   out[3] = {r.right - 1, r.bottom - 1};
 }
 
-int DrawQuad(Surface& dst, const RECT& clip, const Image* src, const POINT srcQuad[4], const POINT dstQuad[4],
-             int mode, const Operation& op) {
+int DrawQuad(Surface& dst, const RECT& clip, const Image* src, const POINT srcQuad[4], const POINT dstQuad[4], int mode,
+             const Operation& op) {
   Corner c[4];
   for (int i = 0; i < 4; ++i) c[i] = {dstQuad[i].x, dstQuad[i].y, srcQuad[i].x, srcQuad[i].y};
 
@@ -175,8 +179,8 @@ int DrawQuad(Surface& dst, const RECT& clip, const Image* src, const POINT srcQu
   const int na = kNeighbours[top][0], nb = kNeighbours[top][1];
   if (sorted[1] != na && sorted[1] != nb) return 1;  // crossed
   const Corner& e = c[top];
-  const __int128 k = static_cast<__int128>(c[na].y - e.y) * (c[nb].x - e.x) -
-                     static_cast<__int128>(c[nb].y - e.y) * (c[na].x - e.x);
+  const __int128 k =
+      static_cast<__int128>(c[na].y - e.y) * (c[nb].x - e.x) - static_cast<__int128>(c[nb].y - e.y) * (c[na].x - e.x);
   const int right = k < 0 ? na : nb;
 
   const Surface* ss = src ? src->GetSurface() : nullptr;

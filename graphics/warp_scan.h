@@ -31,7 +31,7 @@ void RectQuad(const RECT& r, POINT out[4]);
 // the destination). Only the low byte of `mode` counts: 0 runs each span
 // exactly from its left to its right edge values. Returns 1 for a crossed
 // quad (nothing drawn), else 0.
-int DrawQuad(Surface& dst, const RECT& clip, const Image* src, const POINT srcQuad[4], const POINT dstQuad[4],
-             int mode, const Operation& op);
+int DrawQuad(Surface& dst, const RECT& clip, const Image* src, const POINT srcQuad[4], const POINT dstQuad[4], int mode,
+             const Operation& op);
 
 }  // namespace warp

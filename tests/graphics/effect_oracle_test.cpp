@@ -48,8 +48,8 @@ void SoftOracle(int effect, Image* d, Image* a, int dy, int sy, int level) {
 struct Sizes {
   int dw, dh, aw, ah;
 };
-constexpr Sizes kSizes[] = {{800, 600, 800, 600}, {800, 600, 16, 16}, {16, 16, 800, 600},
-                            {800, 600, 800, 500}, {700, 650, 810, 640}};
+constexpr Sizes kSizes[] = {
+    {800, 600, 800, 600}, {800, 600, 16, 16}, {16, 16, 800, 600}, {800, 600, 800, 500}, {700, 650, 810, 640}};
 
 class OracleSets : public testing::TestWithParam<int> {
  protected:
@@ -65,9 +65,8 @@ TEST_P(OracleSets, SoftWipeColumns) {
           auto ours = Clone(*base), oracle = Clone(*base);
           RunTransition(effect, ours.get(), a.get(), nullptr, 0, dy, 0, sy, 800, 600, level, 0);
           SoftOracle(effect, oracle.get(), a.get(), dy, sy, level);
-          ASSERT_TRUE(SamePixels(*ours, *oracle))
-              << effect << " level " << level << " dy " << dy << " sy " << sy << " D " << s.dw << "x" << s.dh
-              << " A " << s.aw << "x" << s.ah;
+          ASSERT_TRUE(SamePixels(*ours, *oracle)) << effect << " level " << level << " dy " << dy << " sy " << sy
+                                                  << " D " << s.dw << "x" << s.dh << " A " << s.aw << "x" << s.ah;
         }
       }
     }

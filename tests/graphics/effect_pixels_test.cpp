@@ -87,10 +87,10 @@ TEST(EffectDither, PatternsNestAndStepsClamp) {
     int level, x, y;
     bool drawn;
   } cases[] = {
-      {0, 0, 2, true},    {0, 2, 0, true},    {0, 0, 0, false},  {0, 1, 1, false},   {0, 2, 2, false},
-      {0, 4, 6, true},    {31, 2, 0, true},   {32, 0, 0, true},  {32, 1, 1, false},  {224, 1, 3, true},
-      {224, 3, 3, true},  {223, 1, 1, true},  {-32, 0, 2, true}, {-32, 0, 0, false}, {300, 3, 1, true},
-      {192, 3, 3, true},  {192, 1, 1, true},   {192, 0, 3, false}, {192, 2, 1, false},
+      {0, 0, 2, true},   {0, 2, 0, true},   {0, 0, 0, false},   {0, 1, 1, false},   {0, 2, 2, false},
+      {0, 4, 6, true},   {31, 2, 0, true},  {32, 0, 0, true},   {32, 1, 1, false},  {224, 1, 3, true},
+      {224, 3, 3, true}, {223, 1, 1, true}, {-32, 0, 2, true},  {-32, 0, 0, false}, {300, 3, 1, true},
+      {192, 3, 3, true}, {192, 1, 1, true}, {192, 0, 3, false}, {192, 2, 1, false},
   };
   for (const Case& c : cases) {
     auto d = Solid(0x0D000000);

@@ -73,8 +73,7 @@ TEST(EffectSweepEdges, HugeRectangles) {
     for (int level : {1, 128, 255, 256}) {
       for (int offset : {0, -5000, 1 << 30}) {
         SCOPED_TRACE("effect " + std::to_string(effect) + " level " + std::to_string(level));
-        RunTransition(effect, p.d.get(), p.a.get(), p.b.get(), offset, offset, -offset, 0, 1 << 20, 1 << 20, level,
-                      0);
+        RunTransition(effect, p.d.get(), p.a.get(), p.b.get(), offset, offset, -offset, 0, 1 << 20, 1 << 20, level, 0);
       }
     }
   }

@@ -19,7 +19,7 @@ TEST(EffectRuleWipe, SoftEdgeAtHalfLevel) {
   ScopedMask scoped(mask.get());
   for (int effect : {40, 47, 59, 69, 70}) {
     auto d = Solid(0x0D000000);
-    Step(effect, d.get(), a.get(), b.get(), 128);  // f = 160
+    Step(effect, d.get(), a.get(), b.get(), 128);                 // f = 160
     EXPECT_EQ(Px(*d, 160, 0), 0x0D000000 | Grey(254)) << effect;  // weight 255 stops a rising channel at 254
     EXPECT_EQ(Px(*d, 255, 0), 0x0D000000 | Grey(254)) << effect;
     EXPECT_EQ(Px(*d, 159, 0), 0x0D000000 | Grey(255 * 252 >> 8)) << effect;
@@ -72,14 +72,14 @@ TEST(EffectSoftWipe, BandsOfOpacities) {
     std::uint32_t grey;
   } probes[] = {
       // 62 at L = 10: n = 41; line 0 has opacity 0, so column 41 stays.
-      {62, 10, 40, 5, 253},   {62, 10, 41, 5, 255},   {62, 10, 0, 5, 255 * 214 >> 8},
-      {63, 10, 759, 5, 255},  {63, 10, 760, 5, 253},  {63, 10, 799, 5, 255 * 215 >> 8},
-      {64, 10, 5, 32, 253},   {64, 10, 5, 33, 255},   {65, 10, 5, 567, 255},
-      {65, 10, 5, 568, 253},  {66, 10, 380, 5, 255},  {66, 10, 381, 5, 253},
-      {66, 10, 419, 5, 253},  {66, 10, 420, 5, 255},  {66, 10, 400, 5, 234 * 235 >> 8},
-      {67, 10, 5, 284, 255},  {67, 10, 5, 285, 253},  {67, 10, 5, 315, 253},  {67, 10, 5, 316, 255},
-      {67, 10, 5, 317, 255},  {62, 0, 0, 0, 255},     {62, 255, 799, 599, 0},
-      {67, 255, 0, 0, 0},
+      {62, 10, 40, 5, 253},   {62, 10, 41, 5, 255},  {62, 10, 0, 5, 255 * 214 >> 8},
+      {63, 10, 759, 5, 255},  {63, 10, 760, 5, 253}, {63, 10, 799, 5, 255 * 215 >> 8},
+      {64, 10, 5, 32, 253},   {64, 10, 5, 33, 255},  {65, 10, 5, 567, 255},
+      {65, 10, 5, 568, 253},  {66, 10, 380, 5, 255}, {66, 10, 381, 5, 253},
+      {66, 10, 419, 5, 253},  {66, 10, 420, 5, 255}, {66, 10, 400, 5, 234 * 235 >> 8},
+      {67, 10, 5, 284, 255},  {67, 10, 5, 285, 253}, {67, 10, 5, 315, 253},
+      {67, 10, 5, 316, 255},  {67, 10, 5, 317, 255}, {62, 0, 0, 0, 255},
+      {62, 255, 799, 599, 0}, {67, 255, 0, 0, 0},
   };
   for (const Probe& p : probes) {
     auto d = Solid(0x00FFFFFF);
@@ -154,16 +154,13 @@ void CheckSpans(const std::vector<Span>& spans, int level) {
 }
 
 TEST(EffectDiagonal, FrontsMoveAwayFromTheDiagonal) {
-  CheckSpans({{74, 0, 0, 399}, {74, 300, 300, 499}, {74, 599, 399, 797}, {75, 0, 400, 799}, {75, 599, 2, 400}},
-             128);
+  CheckSpans({{74, 0, 0, 399}, {74, 300, 300, 499}, {74, 599, 399, 797}, {75, 0, 400, 799}, {75, 599, 2, 400}}, 128);
   auto a = Tagged(kTagA), d = Tagged(kTagD);
   Step(74, d.get(), a.get(), nullptr, 0);
   EXPECT_EQ(Px(*d, 400, 300), TagPx(kTagD, 400, 300));
 }
 
-TEST(EffectDiagonal, Quadrants) {
-  CheckSpans({{76, 0, 0, 199}, {76, 0, 600, 799}, {77, 0, 200, 599}}, 128);
-}
+TEST(EffectDiagonal, Quadrants) { CheckSpans({{76, 0, 0, 199}, {76, 0, 600, 799}, {77, 0, 200, 599}}, 128); }
 
 TEST(EffectBands, HorizontalBandsFromTheBottomUp) {
   auto a = Tagged(kTagA), b = Tagged(kTagB);

@@ -89,7 +89,7 @@ TEST_P(WarpSets, ClipCutsTheQuadAndSourceMissesLeaveThePixel) {
   EXPECT_EQ(Px(*dst, 5, 2), kMark);   // above
   EXPECT_EQ(Px(*dst, 10, 5), kMark);  // the clip's right edge is outside
   EXPECT_EQ(Px(*dst, 5, 12), kMark);
-  EXPECT_EQ(Px(*dst, 3, 5), kMark);   // source column -1: outside the source
+  EXPECT_EQ(Px(*dst, 3, 5), kMark);    // source column -1: outside the source
   EXPECT_EQ(SrcX(Px(*dst, 4, 5)), 0);  // skipped pixels advanced u
   EXPECT_EQ(SrcY(Px(*dst, 4, 5)), 6);
   EXPECT_EQ(SrcX(Px(*dst, 9, 5)), 5);
