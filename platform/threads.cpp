@@ -44,11 +44,6 @@ void Event::SetInlineHandler(std::function<void()> handler) {
   inline_ = std::move(handler);
 }
 
-bool Event::HasInlineHandler() const {
-  std::lock_guard lock(EventLock());
-  return static_cast<bool>(inline_);
-}
-
 void Event::RunInline() {
   std::function<void()> handler;
   {

@@ -40,7 +40,6 @@ class Event {
   // known virtual time). RunInline consumes the signal and runs the handler;
   // it does nothing when the event is clear or has no handler.
   void SetInlineHandler(std::function<void()> handler);
-  bool HasInlineHandler() const;
   void RunInline();
 
  private:

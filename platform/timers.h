@@ -5,7 +5,12 @@
 // that is in flight has returned, even one that has already killed its own
 // timer; a kill from inside the callback itself does not wait.
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -38,16 +43,10 @@ UINT timeKillEvent(UINT timerId);
 
 }  // namespace plat
 
-// --- Shared by the real and the virtual service: the table of timers and the
-// rules of a tick. Times are a 64-bit millisecond count that never wraps.
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
-
 namespace plat {
 
+// Shared by the real and the virtual service: the table of timers and the
+// rules of a tick. Times are a 64-bit millisecond count that never wraps.
 class TimerTable {
  public:
   UINT Add(std::uint64_t now, UINT delayMs, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags);

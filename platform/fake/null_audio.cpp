@@ -74,7 +74,6 @@ void NullAudio::Pump(std::size_t frames) {
     std::size_t n = std::min(frames, kPiece);
     scratch_.resize(n * 2);
     device_->Mix(scratch_.data(), n);
-    framesMixed_ += n;
     if (capturing_) capture_.insert(capture_.end(), scratch_.begin(), scratch_.end());
     frames -= n;
   }

@@ -38,7 +38,6 @@ class NullAudio final : public AudioBackend {
   void StartCapture();
   std::vector<std::int16_t> TakeCapture();  // interleaved stereo
   int opens() const { return opens_; }
-  std::uint64_t framesMixed() const { return framesMixed_; }
 
   // Mixes `frames` frames now (what a pump does).
   void Pump(std::size_t frames);
@@ -51,7 +50,6 @@ class NullAudio final : public AudioBackend {
   std::atomic<bool> openFails_{false};
   std::atomic<int> faults_[5] = {};
   std::atomic<int> opens_{0};
-  std::atomic<std::uint64_t> framesMixed_{0};
 
   std::mutex mutex_;  // guards device_, the capture and the clock bookkeeping
   AudioDevice* device_ = nullptr;
