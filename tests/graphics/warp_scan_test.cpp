@@ -48,6 +48,22 @@ TEST_P(WarpSets, RectangleQuadLeavesItsLastRowAndColumn) {
   }
 }
 
+// A diamond: the edges change at the middle row, and each row spans
+// floor(xl) to floor(xr) - 1 with the edges of the next row.
+TEST_P(WarpSets, DiamondRowsSwitchEdgesAtTheCorners) {
+  auto src = Coordinates(16, 16), dst = Make(16, 16, kMark);
+  const Quad s = Q(0, 0, 10, 0, 0, 10, 10, 10), d = Q(5, 0, 10, 5, 0, 5, 5, 10);
+  ASSERT_EQ(dst->GetSurface()->WarpCopy(src.get(), s.p, d.p, nullptr, 0), 0);
+  const int spans[10][2] = {{4, 6}, {3, 7}, {2, 8}, {1, 9}, {0, 10}, {1, 9}, {2, 8}, {3, 7}, {4, 6}, {5, 5}};
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const bool inside = x >= spans[y][0] && x < spans[y][1];
+      EXPECT_EQ(Px(*dst, x, y) != kMark, inside) << x << "," << y;
+    }
+  }
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(Px(*dst, x, 10), kMark);
+}
+
 TEST_P(WarpSets, SpanModeDecidesTheLastSample) {
   auto src = Coordinates(16, 8);
   const Quad s = Q(0, 0, 14, 0, 0, 7, 14, 7), d = Q(0, 0, 7, 0, 0, 7, 7, 7);
