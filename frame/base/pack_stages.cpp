@@ -236,17 +236,22 @@ StageResult DecodeRange(const std::uint8_t* in, std::uint32_t inSize, PackBuffer
   std::uint32_t low = 0;
   std::uint32_t range = 0xFFFFFFFF;
   std::uint32_t o = 0;
-  std::uint32_t last = 0;
-  std::uint32_t lastCum = 0;
+  // The last two distinct symbols and their cumulative counts, kept up to
+  // date as the model changes. Runs and pairs are common after
+  // Burrows-Wheeler, and testing a known interval needs no division.
+  std::uint32_t recent[2] = {0, 1};
+  std::uint32_t recentCum[2] = {0, 1};
   for (;;) {
     std::uint32_t r = range / model->total();
     std::uint32_t x = code - low;
-    // Runs are common after Burrows-Wheeler: first test whether the value
-    // lies in the last symbol's interval (that symbol's own update left its
-    // cumulative count as it was), which needs no division.
-    std::uint32_t cum = lastCum;
-    std::uint32_t s = last;
-    if (x - lastCum * r >= model->Freq(last) * r) {
+    std::uint32_t s, cum;
+    if (x - recentCum[0] * r < model->Freq(recent[0]) * r) {
+      s = recent[0];
+      cum = recentCum[0];
+    } else if (x - recentCum[1] * r < model->Freq(recent[1]) * r) {
+      s = recent[1];
+      cum = recentCum[1];
+    } else {
       std::uint32_t v = x / r;
       if (v >= model->total()) return Damaged("range value outside every symbol");
       s = model->Find(v, &cum);
@@ -258,8 +263,18 @@ StageResult DecodeRange(const std::uint8_t* in, std::uint32_t inSize, PackBuffer
     range = model->Freq(s) * r;
     std::uint32_t totalBefore = model->total();
     model->Update(s);
-    last = s;
-    lastCum = model->total() > totalBefore ? cum : model->Cum(s);
+    if (s != recent[0]) {
+      recent[1] = recent[0];
+      recentCum[1] = recentCum[0];
+      recent[0] = s;
+      recentCum[0] = cum;
+    }
+    if (model->total() > totalBefore) {
+      recentCum[1] += recent[1] > s;  // counts above the updated symbol grew
+    } else {
+      recentCum[0] = model->Cum(recent[0]);
+      recentCum[1] = model->Cum(recent[1]);
+    }
     while (((low + range) ^ low) < 0x1000000u) {
       if (ip == inSize) return Damaged("range input ends early");
       code = (code << 8) | in[ip++];
