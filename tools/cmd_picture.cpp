@@ -9,6 +9,7 @@
 #include "graphics/image.h"
 #include "platform/text.h"
 #include "tools/command.h"
+#include "tools/lib/file_io.h"
 #include "tools/lib/pam_writer.h"
 
 namespace {
@@ -21,11 +22,20 @@ int Run(const tool::Args& args) {
   if (ec || !std::filesystem::is_regular_file(in, ec)) return tool::Fail(1, "cannot read " + args[0]);
   // The game reaches only its own directory (c:\game is the current one), so
   // the picture is loaded from there by name, through the game's path rules.
+  // A name with no CP932 form cannot be a game path: its bytes go to the same
+  // reader directly.
   if (chdir(in.parent_path().c_str()) != 0) return tool::Fail(1, "cannot enter " + in.parent_path().string());
-  const std::string name = plat::Utf8ToCp932(in.filename().string());
-  if (name.empty()) return tool::Fail(1, args[0] + ": the name has no CP932 form");
+  const std::string utf8 = in.filename().string();
+  const std::string name = plat::Utf8ToCp932(utf8);
   Image image;
-  const int result = image.LoadFile(name, 0);
+  int result = 1;
+  if (!name.empty() && plat::Cp932ToUtf8(name) == utf8) {
+    result = image.LoadFile(name, 0);
+  } else {
+    const auto bytes = tool::ReadHostFile(in.string());
+    if (!bytes) return tool::Fail(1, "cannot read " + args[0]);
+    result = image.LoadFromBytes(bytes->data(), bytes->size(), 0);
+  }
   if (result != 0) {
     return tool::Fail(1, args[0] + ": picture refused, LoadFile result " + std::to_string(result));
   }
