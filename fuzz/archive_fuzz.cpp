@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ const std::string& GameDir() {
     std::string game = std::string(tmpl) + "/game";
     if (mkdir(game.c_str(), 0700) != 0) std::abort();
     plat::detail::SetGameRootOverride(game);
+    static std::string top = tmpl;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(top, ec);
+    });
     return game;
   }();
   return dir;
