@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "graphics/transition_effects.h"
 #include "graphics/transition_effects_util.h"
@@ -26,50 +27,60 @@ struct VortexParams {
   int twist;  // K
 };
 
-// One vortex pixel: the sample of the sampled picture that (x, y) turns to.
-struct VortexFrame {
-  const TransitionLookupBlock& t;
-  const VortexParams& p;
-  Pixels d, s;
-  int cx, cy;
-  std::int32_t E;
-
-  void Pixel(int x, int y) const {
-    const int L = p.level;
-    std::int32_t ox = x - cx, oy = y - cy;
-    const std::int32_t R = t.Dist(std::abs(oy), std::abs(ox));
-    if (p.kind == Vortex::Zoom) {
-      const int div = p.param == 0 ? 256 - L : L;
-      ox = ox * 256 / div;
-      oy = oy * 256 / div;
-    }
-    const std::int32_t turn = (((E - R) >> 16) * p.twist >> 7) % 512;
-    const std::int32_t i = (512 - turn) & 511;
-    const std::int32_t C = fx::Cos(t, i), S = fx::Cos(t, i - 128);
-    // The zoomed offsets meet the cosines in wrapping 32-bit products.
-    const std::int32_t u = cx + (MulWrap(C, ox) >> 16) - (MulWrap(S, oy) >> 16);
-    const std::int32_t v = cy + (MulWrap(S, ox) >> 16) + (MulWrap(C, oy) >> 16);
-    if (!s.Contains(u, v)) return;
-    std::uint32_t& dp = d.At(x, y);
-    const std::uint32_t sp = s.At(u, v);
-    if (p.kind == Vortex::Zoom) {
-      dp = (dp & 0xFF000000u) | (sp & 0x00FFFFFFu);
-    } else {
-      // Effect 17 with param 0 fades the sample out; otherwise it fades in.
-      const bool fadeOut = p.kind == Vortex::Fade && p.param == 0;
-      dp = fx::Mix256(sp, dp, static_cast<std::uint32_t>(fadeOut ? 256 - L : L));
-    }
-  }
+// The turn of each ring (E - R) >> 16, counted from the rectangle's corners
+// inward: t = ring x K >> 7 steps of the 512 in a full turn.
+struct Turn {
+  std::int32_t c, s;
 };
+std::vector<Turn> RingTurns(const TransitionLookupBlock& t, std::int32_t E, int twist) {
+  std::vector<Turn> turns(static_cast<std::size_t>(E >> 16) + 1);
+  for (std::size_t ring = 0; ring < turns.size(); ++ring) {
+    const std::int32_t turn = (static_cast<std::int32_t>(ring) * twist >> 7) % 512;
+    const std::int32_t i = (512 - turn) & 511;
+    turns[ring] = {fx::Cos(t, i), fx::Cos(t, i - 128)};
+  }
+  return turns;
+}
 
 // One vortex frame over the w x h rectangle counted from 0 in D and in the
-// sampled picture.
+// sampled picture: each pixel takes the sample its ring turns it to, written
+// by put(destination pixel, sample).
+template <bool kZoom, class Put>
+void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& p, int w, int h, Put put) {
+  const Pixels d = PixelsOf(dst), s = PixelsOf(p.sampled);
+  if (!d || !s) return;
+  const int cx = w / 2, cy = h / 2, rows = std::min(h, d.h), cols = std::min(w, d.w);
+  const std::int32_t E = t.Dist(cy, cx);
+  const std::vector<Turn> turns = RingTurns(t, E, p.twist);
+  const int div = p.param == 0 ? 256 - p.level : p.level;  // the zoom's divisor
+  for (int y = 0; y < rows; ++y) {
+    std::uint32_t* dr = d.Row(y);
+    const std::int32_t* dist = &t.dist[std::abs(y - cy) * kDistColumns];
+    for (int x = 0; x < cols; ++x) {
+      std::int32_t ox = x - cx, oy = y - cy;
+      const Turn turn = turns[static_cast<std::size_t>((E - dist[std::abs(ox)]) >> 16)];
+      if constexpr (kZoom) {
+        ox = ox * 256 / div;
+        oy = oy * 256 / div;
+      }
+      // The zoomed offsets meet the cosines in wrapping 32-bit products.
+      const std::int32_t u = cx + (MulWrap(turn.c, ox) >> 16) - (MulWrap(turn.s, oy) >> 16);
+      const std::int32_t v = cy + (MulWrap(turn.s, ox) >> 16) + (MulWrap(turn.c, oy) >> 16);
+      if (s.Contains(u, v)) dr[x] = put(dr[x], s.At(u, v));
+    }
+  }
+}
+
 void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& p, int w, int h) {
-  const VortexFrame f{t, p, PixelsOf(dst), PixelsOf(p.sampled), w / 2, h / 2, t.Dist(h / 2, w / 2)};
-  if (!f.d || !f.s) return;
-  const int rows = std::min(h, f.d.h), cols = std::min(w, f.d.w);
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < cols; ++x) f.Pixel(x, y);
+  if (p.kind == Vortex::Zoom) {
+    DrawVortex<true>(t, dst, p, w, h,
+                     [](std::uint32_t dp, std::uint32_t sp) { return (dp & 0xFF000000u) | (sp & 0x00FFFFFFu); });
+    return;
+  }
+  // Effect 17 with param 0 fades the sample out; otherwise it fades in.
+  const bool fadeOut = p.kind == Vortex::Fade && p.param == 0;
+  const auto ws = static_cast<std::uint32_t>(fadeOut ? 256 - p.level : p.level);
+  DrawVortex<false>(t, dst, p, w, h, [ws](std::uint32_t dp, std::uint32_t sp) { return fx::Mix256(sp, dp, ws); });
 }
 
 int RunVortex(Vortex kind, Image* d, Image* a, Image* b, int dx, int dy, int w, int h, int level, int param) {
