@@ -125,7 +125,7 @@ int ParentDir(std::string& s) {
   std::size_t last = FindLast(s, kept, IsSeparator);
   if (last == std::string::npos) return 1;
   if (last + 1 == s.size()) {
-    std::size_t before = last == kept ? std::string::npos : FindLast(s.substr(0, last), kept, IsSeparator);
+    std::size_t before = FindLast(s.substr(0, last), kept, IsSeparator);
     if (before == std::string::npos) return 1;
     s.resize(before + 1);
     return 0;
