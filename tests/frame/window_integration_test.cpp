@@ -122,25 +122,8 @@ class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo")) GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buf[16] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n' ? 1 : 0));
+    display_ = StartServer();
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start:\n" << Capture("cat " + runtime_.str() + "/xvfb.log");
     setenv("DISPLAY", display_.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Under AddressSanitizer the game's exit status must stay its own: the X,
@@ -151,11 +134,39 @@ class RealWindow : public ::testing::Test {
     setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", runtime_.str().c_str(), 1);
   }
+  // Starts Xvfb on a free display; its name once it is ready, else "". The
+  // server writes the number and the newline separately and gives up if the
+  // second write fails, so the pipe is read to the newline and kept open
+  // while the server runs; it must not reset either when a probe, the last
+  // client, disconnects before the game has connected.
+  std::string StartServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(fds[0]);
+      int log = open((runtime_.str() + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      dup2(log, 1);
+      dup2(log, 2);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    displayPipe_ = fds[0];
+    std::string number;
+    char c;
+    while (read(displayPipe_, &c, 1) == 1 && c != '\n') number += c;
+    return number.empty() ? "" : ":" + number;
+  }
+
   void TearDown() override {
     if (!WaitExit(game_, 0ms) && game_ > 0) {
       kill(game_, SIGKILL);
       WaitExit(game_, 5s);
     }
+    if (displayPipe_ >= 0) close(displayPipe_);
     if (xvfb_ > 0) {
       kill(xvfb_, SIGTERM);
       if (!WaitExit(xvfb_, 5s) && xvfb_ > 0) {
@@ -179,7 +190,9 @@ class RealWindow : public ::testing::Test {
     });
     if (id.empty()) ADD_FAILURE() << "no window; the game " << (ended ? "ended with " + std::to_string(*ended) : "runs")
                                   << "; its output:\n" << Capture("cat " + Log())
-                                  << "display " << display_ << ", server " << (kill(xvfb_, 0) == 0 ? "up" : "gone")
+                                  << "display " << display_ << ", server " << xvfb_ << (kill(xvfb_, 0) == 0 ? " up" : " gone")
+                                  << ", server log:\n"
+                                  << Capture("cat " + runtime_.str() + "/xvfb.log")
                                   << "\nwindows:\n" << Capture("xwininfo -root -tree 2>&1")
                                   << (ended || !OnPath("gdb") ? "" : Capture("gdb -p " + std::to_string(game_) +
                                                                             " -batch -ex 'thread apply all bt'"));
@@ -193,6 +206,7 @@ class RealWindow : public ::testing::Test {
   testing_support::TempDir game_dir_, runtime_;
   std::string display_;
   pid_t xvfb_ = -1, game_ = -1;
+  int displayPipe_ = -1;
 };
 
 TEST_F(RealWindow, WindowSecondStartFullScreenAndClose) {
