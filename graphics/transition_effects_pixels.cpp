@@ -169,25 +169,17 @@ int TransitionEffect32(Image* dst, Image* src, Image* old, int dx, int dy, int, 
   return 0;
 }
 
-// Effect 36's rings per radius r = trunc(distance + 1), 1 to 501 on 800 x
-// 600: the displacement m, and 2^32 / r + 1, with which a product
-// n x inv >> 32 is exactly n / r for the |n| <= 3200 that occur.
+// Effect 36's displacement per radius r = trunc(distance + 1), 1 to 501 on
+// 800 x 600.
 struct RippleRings {
   static constexpr int kMaxRadius = 502;
   std::int32_t m[kMaxRadius + 1];
-  std::uint64_t inv[kMaxRadius + 1];
 
   RippleRings(const TransitionLookupBlock& t, int level) {
     for (int r = 1; r <= kMaxRadius; ++r) {
       const std::int32_t c = fx::Cos(t, (r - 8 * level - 16) * 8) >> 13;  // -8 to 8
       m[r] = (512 - std::min(r, 512)) * c / 512;
-      inv[r] = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(r) + 1;
     }
-  }
-  // n / r, truncated toward zero.
-  std::int32_t Div(std::int32_t n, int r) const {
-    const auto q = static_cast<std::int32_t>((static_cast<std::uint64_t>(std::abs(n)) * inv[r]) >> 32);
-    return n < 0 ? -q : q;
   }
 };
 
@@ -201,19 +193,28 @@ int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, 
   const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old);
   const Area area = Cover(800, 600, {{d, 0, 0}, {b, 0, 0}});
   if (!a) return 0;
-  for (int y = area.y0; y < area.y1; ++y) {
-    std::uint32_t* dr = d.Row(y);
-    const std::uint32_t* br = b.Row(y);
-    for (int x = area.x0; x < area.x1; ++x) {
-      // trunc(sqrt(dx^2 + dy^2) + 1), read from the distance table.
-      const int r = (t->Dist(std::abs(y - 300), std::abs(x - 400)) >> 16) + 1;
-      const std::int32_t m = rings.m[r];
-      const std::int32_t o = rings.Div((y - 300) * m, r);
-      const std::int32_t u = std::clamp(x + rings.Div((x - 400) * m, r), 0, 792);
-      const std::int32_t v = std::clamp(y + o, 0, 592);
-      if (!a.Contains(u, v)) continue;
-      const std::uint32_t ap = a.At(u, v), bp = br[x];
-      dr[x] = MapBgr(dr[x], [&](int ch) { return fx::Clamp255(lutB[Ch(bp, ch)] + lutA[Ch(ap, ch)] + 2 * o); });
+  // u = x + (x - 400) x m / r and o = (y - 300) x m / r: with truncating
+  // division both are odd in the offsets from the centre, so one quadrant's
+  // geometry serves all four mirrored pixels.
+  auto draw = [&](int x, int y, std::int32_t du, std::int32_t o) {
+    if (x < area.x0 || x >= area.x1 || y < area.y0 || y >= area.y1) return;
+    const std::int32_t u = std::clamp(x + du, 0, 792), v = std::clamp(y + o, 0, 592);
+    if (!a.Contains(u, v)) return;
+    const std::uint32_t ap = a.At(u, v), bp = b.At(x, y);
+    std::uint32_t& dp = d.At(x, y);
+    dp = MapBgr(dp, [&](int ch) { return fx::Clamp255(lutB[Ch(bp, ch)] + lutA[Ch(ap, ch)] + 2 * o); });
+  };
+  for (int ky = 0; ky <= 300; ++ky) {
+    for (int kx = 0; kx <= 400; ++kx) {
+      // trunc(sqrt(kx^2 + ky^2) + 1), read from the distance table.
+      const int r = (t->Dist(ky, kx) >> 16) + 1;
+      const std::int32_t qu = kx * rings.m[r] / r, qo = ky * rings.m[r] / r;
+      draw(400 + kx, 300 + ky, qu, qo);
+      if (kx > 0) draw(400 - kx, 300 + ky, -qu, qo);
+      if (ky > 0) {
+        draw(400 + kx, 300 - ky, qu, -qo);
+        if (kx > 0) draw(400 - kx, 300 - ky, -qu, -qo);
+      }
     }
   }
   return 0;

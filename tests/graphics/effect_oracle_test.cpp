@@ -3,6 +3,9 @@
 // offset, in both blitter sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/fake/fake_clock.h"
 #include "platform/random.h"
 #include "tests/graphics/effect_test_util.h"
@@ -105,6 +108,46 @@ TEST_P(OracleSets, SlideColumns) {
     }
   }
   plat::InstallClock(nullptr);
+}
+
+// The ripple pixel by pixel as written: a square root per pixel and the
+// divisions in place, against the effect's distance table and mirrored
+// quadrants.
+void RippleOracle(Image* d, Image* a, Image* b, int level) {
+  const TransitionLookupBlock& t = *TransitionLookup;
+  for (int y = 0; y < std::min(600, d->Height()); ++y) {
+    for (int x = 0; x < std::min(800, d->Width()); ++x) {
+      int r = static_cast<int>(std::sqrt(double((x - 400) * (x - 400) + (y - 300) * (y - 300))) + 1);
+      const int c = t.cos[((r - 8 * level - 16) * 8) & 511] >> 13;
+      r = std::min(r, 512);
+      const int m = (512 - r) * c / 512;
+      const int o = (y - 300) * m / r;
+      const int u = std::clamp(x + (x - 400) * m / r, 0, 792), v = std::clamp(y + o, 0, 592);
+      if (u >= a->Width() || v >= a->Height()) continue;
+      const std::uint32_t ap = Px(*a, u, v), bp = Px(*b, x, y);
+      std::uint32_t out = Px(*d, x, y) & 0xFF000000u;
+      for (int ch = 0; ch < 3; ++ch) {
+        const int av = (ap >> (8 * ch)) & 0xFF, bv = (bp >> (8 * ch)) & 0xFF;
+        out |= static_cast<std::uint32_t>(std::clamp((bv * (256 - level) >> 8) + (av * level >> 8) + 2 * o, 0, 255))
+               << (8 * ch);
+      }
+      d->GetSurface()->Row(y)[x] = out;
+    }
+  }
+}
+
+TEST(Oracle, Ripple) {
+  ASSERT_TRUE(EnsureTransitionLookup());
+  auto b = Tagged(kTagB);
+  for (auto [aw, ah] : {std::pair{800, 600}, {400, 300}}) {
+    auto a = testimg::Pattern(aw, ah, [](int x, int y) { return static_cast<std::uint32_t>(x * 131 + y * 977); });
+    for (int level : {1, 37, 128, 200, 255}) {
+      auto ours = Tagged(kTagD), oracle = Tagged(kTagD);
+      Step(36, ours.get(), a.get(), b.get(), level);
+      RippleOracle(oracle.get(), a.get(), b.get(), level);
+      ASSERT_TRUE(SamePixels(*ours, *oracle)) << "level " << level << " A " << aw << "x" << ah;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndMmx, OracleSets, testing::Values(2, 4));
