@@ -225,6 +225,7 @@ class DestroyDeferral {
 bool IsDestroyPending(HWND window);
 
 // --- Messages.
+// The window and range filters are not used by the game and are ignored.
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);

@@ -146,10 +146,16 @@ void SdlWindowSystem::PumpEvents() {
     for (HWND w : LiveWindows()) DestroyWindow(w);
     return;
   }
-  for (auto& [name, lock] : locks_) {
-    if (lock->TakeRaiseRequests() > 0) {
-      std::vector<HWND> live = LiveWindows();
-      if (!live.empty()) Raise(*live.front());
+  // Raise requests of later starts are looked for a few times a second, not
+  // on every turn of a loop that may run thousands of times a second.
+  Uint32 now = SDL_GetTicks();
+  if (now - lastRaiseCheck_ >= 50) {
+    lastRaiseCheck_ = now;
+    for (auto& [name, lock] : locks_) {
+      if (lock->TakeRaiseRequests() > 0) {
+        std::vector<HWND> live = LiveWindows();
+        if (!live.empty()) Raise(*live.front());
+      }
     }
   }
   if (!videoUp_) return;
@@ -237,7 +243,10 @@ RECT SdlWindowSystem::FrameExtents() {
   for (HWND w : LiveWindows()) {
     if (!w->native || !Captioned(w->style) || fullScreen_) continue;
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(NativeOf(*w)->window, &top, &left, &bottom, &right) == 0)
+    // Until the window manager has framed the window the sizes read 0; the
+    // last real ones stay meanwhile.
+    if (SDL_GetWindowBordersSize(NativeOf(*w)->window, &top, &left, &bottom, &right) == 0 &&
+        (top | left | bottom | right) != 0)
       frame_ = RECT{left, top, right, bottom};
     break;
   }

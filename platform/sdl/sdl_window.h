@@ -48,6 +48,7 @@ class SdlWindowSystem final : public WindowSystem {
 
   bool videoUp_ = false;
   bool fullScreen_ = false;
+  Uint32 lastRaiseCheck_ = 0;
   RECT frame_{};
   std::map<std::string, std::unique_ptr<InstanceLock>> locks_;
   std::map<SDL_Scancode, int> downKeys_;  // the code each held key went down with
