@@ -150,6 +150,61 @@ TEST(Oracle, Ripple) {
   }
 }
 
+// The vortices pixel by pixel as written, against the effect's per-ring
+// turns. Products that pass 2^31 wrap, as 32-bit arithmetic does.
+std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+void VortexOracle(int effect, Image* d, Image* a, Image* b, int level, int param) {
+  const TransitionLookupBlock& t = *TransitionLookup;
+  const int w = 800, h = 600, cx = w / 2, cy = h / 2, L = level;
+  Image* sampled = effect == 18 || param != 0 ? a : b;
+  if (effect != 18) Image::Copy(d, 0, 0, param == 0 ? a : b, 0, 0, w, h);
+  const int K = effect == 18 ? 2 * (255 - L) : param == 0 ? 2 * L : 2 * (256 - L);
+  const std::int32_t E = t.Dist(cy, cx);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int ox = x - cx, oy = y - cy;
+      const std::int32_t R = t.Dist(std::abs(oy), std::abs(ox));
+      if (effect == 16) {
+        ox = ox * 256 / (param == 0 ? 256 - L : L);
+        oy = oy * 256 / (param == 0 ? 256 - L : L);
+      }
+      const int turn = (((E - R) >> 16) * K >> 7) % 512;
+      const int i = (512 - turn) & 511;
+      const std::int64_t C = t.cos[i], S = t.cos[(i - 128) & 511];
+      const int u = cx + (Wrap(C * ox) >> 16) - (Wrap(S * oy) >> 16);
+      const int v = cy + (Wrap(S * ox) >> 16) + (Wrap(C * oy) >> 16);
+      if (u < 0 || v < 0 || u >= sampled->Width() || v >= sampled->Height()) continue;
+      const std::uint32_t sp = Px(*sampled, u, v), dp = Px(*d, x, y);
+      std::uint32_t out = dp & 0xFF000000u;
+      for (int ch = 0; ch < 3; ++ch) {
+        const int sv = (sp >> (8 * ch)) & 0xFF, dv = (dp >> (8 * ch)) & 0xFF;
+        const int mixed = effect == 16                 ? sv
+                          : effect == 17 && param == 0 ? (dv * L + sv * (256 - L)) >> 8
+                                                       : (sv * L + dv * (256 - L)) >> 8;
+        out |= static_cast<std::uint32_t>(mixed) << (8 * ch);
+      }
+      d->GetSurface()->Row(y)[x] = out;
+    }
+  }
+}
+
+TEST(Oracle, Vortices) {
+  ASSERT_TRUE(EnsureTransitionLookup());
+  auto a = testimg::Pattern(800, 600, [](int x, int y) { return static_cast<std::uint32_t>(x * 131 + y * 977); });
+  auto b = testimg::Pattern(800, 600, [](int x, int y) { return static_cast<std::uint32_t>(x * 7 ^ y * 7919); });
+  for (int effect : {16, 17, 18}) {
+    for (int param : {0, 1}) {
+      for (int level : {1, 3, 128, 253, 254}) {
+        auto ours = Tagged(kTagD), oracle = Tagged(kTagD);
+        Step(effect, ours.get(), a.get(), b.get(), level, param);
+        VortexOracle(effect, oracle.get(), a.get(), b.get(), level, param);
+        ASSERT_TRUE(SamePixels(*ours, *oracle)) << effect << " level " << level << " param " << param;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndMmx, OracleSets, testing::Values(2, 4));
 
 }  // namespace
