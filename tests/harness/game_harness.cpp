@@ -1,5 +1,7 @@
 #include "tests/harness/game_harness.h"
 
+#include <gtest/gtest.h>
+
 #include "frame/scene_state.h"
 #include "frame/winmain.h"
 #include "platform/fake/fake_files.h"
@@ -48,7 +50,14 @@ GameHarness::~GameHarness() {
 
 void GameHarness::Pump() {
   plat::MSG msg;
-  while (!ended_ && plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
+  // A window that never validates its paint would keep the queue full; a
+  // test must fail then, not hang.
+  constexpr int kMaxMessages = 100000;
+  for (int handled = 0; !ended_ && plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE); ++handled) {
+    if (handled == kMaxMessages) {
+      ADD_FAILURE() << "the message queue does not drain";
+      return;
+    }
     if (msg.message == plat::WM_QUIT) {
       ended_ = true;
       exitCode_ = static_cast<int>(msg.wParam);
