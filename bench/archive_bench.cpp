@@ -159,8 +159,8 @@ void BM_EntryByEntry5000(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RangeBwt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bzip2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeBwt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Bzip2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RangeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BwtOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lzss)->Unit(benchmark::kMillisecond);
@@ -169,7 +169,7 @@ BENCHMARK(BM_OpenPacked5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EntryByEntry5000)->Unit(benchmark::kMicrosecond);
 
 const bool kRatios = [] {
-  bench::AddRatio("range_bwt_vs_bzip2", "BM_Bzip2", "BM_RangeBwt");
+  bench::AddRatio("range_bwt_vs_bzip2", "BM_Bzip2/min_time:2.000", "BM_RangeBwt/min_time:2.000");
   bench::AddRatio("lzss_vs_inflate", "BM_Inflate", "BM_Lzss");
   bench::AddRatio("open_packed_5000_vs_entry_by_entry", "BM_EntryByEntry5000", "BM_OpenPacked5000");
   return true;

@@ -4,9 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "frame/base/memory_file.h"
 
@@ -118,23 +115,6 @@ inline void CopyMatch(std::uint8_t* out, std::uint32_t o, std::uint32_t distance
   } else {
     for (std::uint32_t k = 0; k < length; ++k) dst[k] = src[k];
   }
-}
-
-// A table of `count` words for the Burrows-Wheeler walk, whose look-ups
-// jump all over it: on Linux it asks for huge pages, so that the walk is not
-// held up by page-table misses (released with std::free).
-std::uint32_t* AllocWalkTable(std::uint32_t count) {
-  std::size_t bytes = std::size_t{count} * sizeof(std::uint32_t);
-#if defined(__linux__)
-  constexpr std::size_t kHuge = std::size_t{2} << 20;
-  if (bytes >= kHuge) {
-    std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-    void* p = std::aligned_alloc(kHuge, rounded);
-    if (p) ::madvise(p, rounded, MADV_HUGEPAGE);
-    return static_cast<std::uint32_t*>(p);
-  }
-#endif
-  return static_cast<std::uint32_t*>(std::malloc(bytes ? bytes : 1));
 }
 
 }  // namespace
@@ -342,44 +322,29 @@ StageResult DecodeBwt(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* 
   if (m == 0) return Finish(&data, 0, out);
   std::uint32_t primary = BigEndian32(in + m);
   if (primary >= m) return Damaged("BWT primary index outside the block");
-  // Two walks share the work: forward from the primary row through the
-  // transform vector T, and backward from the last byte through its inverse
-  // (the row each block byte moves to). Each entry carries the next position
-  // above its block byte, so a step touches one entry, and the two
-  // independent chains of look-ups overlap in memory.
-  using Table = std::unique_ptr<std::uint32_t[], decltype(&std::free)>;
-  auto allocate = [m] { return Table(AllocWalkTable(m), &std::free); };
-  Table forward = allocate();
-  Table backward = allocate();
-  if (!forward || !backward) return NoMemory("count memory error");
+  // Each transform entry carries the next position above its block byte, so
+  // a step of the walk touches one entry.
+  std::unique_ptr<std::uint32_t[], decltype(&std::free)> t(
+      static_cast<std::uint32_t*>(std::malloc(std::size_t{m} * sizeof(std::uint32_t))), &std::free);
+  if (!t) return NoMemory("count memory error");
   std::uint32_t count[256] = {};
   for (std::uint32_t i = 0; i < m; ++i) {
     ++count[in[i]];
-    forward[i] = in[i];
+    t[i] = in[i];
   }
   std::uint32_t sum = 0;
   for (auto& c : count) {
     sum += c;
     c = sum;
   }
-  for (std::uint32_t i = m; i-- > 0;) {
-    std::uint32_t row = --count[in[i]];
-    forward[row] |= i << 8;
-    backward[i] = (row << 8) | in[i];
-  }
+  for (std::uint32_t i = m; i-- > 0;) t[--count[in[i]]] |= i << 8;
   std::uint8_t* dst = data.get();
-  std::uint32_t p = forward[primary] >> 8;
-  std::uint32_t q = primary;
-  std::uint32_t half = m / 2;
-  for (std::uint32_t k = 0; k < half; ++k) {
-    std::uint32_t f = forward[p];
-    std::uint32_t b = backward[q];
-    dst[k] = static_cast<std::uint8_t>(f);
-    dst[m - 1 - k] = static_cast<std::uint8_t>(b);
-    p = f >> 8;
-    q = b >> 8;
+  std::uint32_t p = t[primary] >> 8;
+  for (std::uint32_t k = 0; k < m; ++k) {
+    std::uint32_t w = t[p];
+    dst[k] = static_cast<std::uint8_t>(w);
+    p = w >> 8;
   }
-  if (m & 1) dst[half] = static_cast<std::uint8_t>(forward[p]);
   return Finish(&data, m, out);
 }
 
