@@ -190,6 +190,18 @@ TEST(PackStages, RoundTripsEveryStageAndCombination) {
     for (const Bytes& raw : inputs) EXPECT_EQ(RoundTrip(raw, flags), raw) << std::hex << flags << " size " << raw.size();
 }
 
+TEST(PackStages, AllFiveWithARangeInputPastTheFirstHalving) {
+  // Random bytes pass LZSS almost unshrunk, so the range stage sees more
+  // than 65,279 bytes.
+  std::mt19937 rng(11);
+  Bytes raw(100000);
+  for (auto& b : raw) b = static_cast<std::uint8_t>(rng() % 200);
+  std::uint32_t flags = PackFlagBwt | PackFlagLzss;
+  ASSERT_GT(tool::EncodeStages(raw, &flags).size(), 65279u);
+  std::uint32_t all = PackFlagScramble | PackFlagRecency | PackFlagRange | PackFlagLzss | PackFlagBwt;
+  EXPECT_EQ(RoundTrip(raw, all), raw);
+}
+
 TEST(PackStages, RangeRoundTripPastTheFirstHalving) {
   Bytes skewed(200000, 'e');
   std::mt19937 rng(3);
