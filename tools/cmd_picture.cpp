@@ -1,13 +1,10 @@
 // velmora-tool picture FILE OUT.pam: reads a BMP with the game's own loader
 // (Image::LoadFile) and writes the 32-bit image as PAM, alpha as the image
 // holds it. A picture the loader refuses ends with status 1 and its result.
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "graphics/image.h"
-#include "platform/text.h"
 #include "tools/command.h"
 #include "tools/lib/file_io.h"
 #include "tools/lib/pam_writer.h"
@@ -17,20 +14,17 @@ namespace {
 int Run(const tool::Args& args) {
   if (args.size() != 2) return tool::Fail(2, "usage: picture FILE OUT.pam");
   std::error_code ec;
-  const std::filesystem::path in = std::filesystem::absolute(args[0], ec);
   const std::filesystem::path out = std::filesystem::absolute(args[1], ec);
-  if (ec || !std::filesystem::is_regular_file(in, ec)) return tool::Fail(1, "cannot read " + args[0]);
-  // The game reaches only its own directory (c:\game is the current one), so
-  // the picture is loaded from there by name, through the game's path rules.
-  // A name with no CP932 form cannot be a game path: its bytes go to the same
-  // reader directly.
-  if (chdir(in.parent_path().c_str()) != 0) return tool::Fail(1, "cannot enter " + in.parent_path().string());
-  const std::string utf8 = in.filename().string();
-  const std::string name = plat::Utf8ToCp932(utf8);
+  const std::filesystem::path in = std::filesystem::absolute(args[0], ec);
+  std::string error;
+  const auto game = tool::EnterDirectoryOf(args[0], &error);
+  if (ec || !game) return tool::Fail(1, error.empty() ? "cannot read " + args[0] : error);
+  // A name with no CP932 form cannot be a game path: its bytes go to the
+  // same reader directly.
   Image image;
   int result = 1;
-  if (!name.empty() && plat::Cp932ToUtf8(name) == utf8) {
-    result = image.LoadFile(name, 0);
+  if (game->exact) {
+    result = image.LoadFile(game->name, 0);
   } else {
     const auto bytes = tool::ReadHostFile(in.string());
     if (!bytes) return tool::Fail(1, "cannot read " + args[0]);

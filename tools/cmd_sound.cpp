@@ -1,13 +1,11 @@
 // velmora-tool sound [--loops N] FILE OUT.wav: plays an Ogg Vorbis file
 // through a game sound channel on the null device and writes what the mixer
 // produced (44,100 Hz 16-bit stereo, up to the channel's stop).
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
-#include "platform/text.h"
 #include "tools/command.h"
 #include "tools/lib/file_io.h"
 #include "tools/lib/sound_render.h"
@@ -31,13 +29,11 @@ int Run(const tool::Args& args) {
   }
   if (files.size() != 2) return tool::Fail(2, "usage: sound [--loops N] FILE OUT.wav");
   std::error_code ec;
-  std::filesystem::path in = std::filesystem::absolute(files[0], ec);
-  std::filesystem::path out = std::filesystem::absolute(files[1], ec);
-  if (ec || !std::filesystem::is_regular_file(in, ec)) return tool::Fail(1, "cannot read " + files[0]);
-  // The game reaches only its own directory (c:\game is the current one), so
-  // the file is opened from there by name, through the game's own path rules.
-  if (chdir(in.parent_path().c_str()) != 0) return tool::Fail(1, "cannot enter " + in.parent_path().string());
-  std::string name = plat::Utf8ToCp932(in.filename().string());
+  const std::filesystem::path out = std::filesystem::absolute(files[1], ec);
+  std::string error;
+  const auto game = tool::EnterDirectoryOf(files[0], &error);
+  if (ec || !game) return tool::Fail(1, error.empty() ? "cannot write " + files[1] : error);
+  const std::string& name = game->name;
   // An hour of sound per pass bounds the run.
   auto maxMs = static_cast<std::uint32_t>(std::min<std::uint64_t>(3600000ull * (loops + 1), 0xFFFFFFFFull));
   auto pcm = tool::RenderThroughChannel(name, loops, maxMs);

@@ -25,3 +25,31 @@ bool WriteHostFile(const std::string& path, const void* data, std::size_t size) 
 }
 
 }  // namespace tool
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/text.h"
+
+namespace tool {
+
+std::optional<GameName> EnterDirectoryOf(const std::string& hostPath, std::string* error) {
+  std::error_code ec;
+  const std::filesystem::path in = std::filesystem::absolute(hostPath, ec);
+  if (ec || !std::filesystem::is_regular_file(in, ec)) {
+    *error = "cannot read " + hostPath;
+    return std::nullopt;
+  }
+  if (chdir(in.parent_path().c_str()) != 0) {
+    *error = "cannot enter " + in.parent_path().string();
+    return std::nullopt;
+  }
+  const std::string utf8 = in.filename().string();
+  GameName result;
+  result.name = plat::Utf8ToCp932(utf8);
+  result.exact = !result.name.empty() && plat::Cp932ToUtf8(result.name) == utf8;
+  return result;
+}
+
+}  // namespace tool
