@@ -1,5 +1,4 @@
-# Peer libraries of the benchmark programs, linked per program:
-#   if(TARGET NAME_bench) target_link_libraries(NAME_bench PRIVATE ...) endif()
+# Peer libraries of the benchmark programs, one block per program.
 if(TARGET font_bench)
   target_link_libraries(font_bench PRIVATE PkgConfig::FREETYPE)
 endif()
