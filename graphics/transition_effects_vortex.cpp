@@ -1,12 +1,17 @@
 // The vortices (16 to 18) and the flying tiles (19 to 21), both centred on
 // the rectangle and read from the lookup block's cosine and distance tables.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "graphics/transition_effects.h"
 #include "graphics/transition_effects_util.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using fx::MulWrap;
 using fx::Pixels;
@@ -42,45 +47,125 @@ std::vector<Turn> RingTurns(const TransitionLookupBlock& t, std::int32_t E, int 
   return turns;
 }
 
-// One vortex frame over the w x h rectangle counted from 0 in D and in the
-// sampled picture: each pixel takes the sample its ring turns it to, written
-// by put(destination pixel, sample).
-template <bool kZoom, class Put>
-void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& p, int w, int h, Put put) {
-  const Pixels d = PixelsOf(dst), s = PixelsOf(p.sampled);
-  if (!d || !s) return;
-  const int cx = w / 2, cy = h / 2, rows = std::min(h, d.h), cols = std::min(w, d.w);
-  const std::int32_t E = t.Dist(cy, cx);
-  const std::vector<Turn> turns = RingTurns(t, E, p.twist);
-  const int div = p.param == 0 ? 256 - p.level : p.level;  // the zoom's divisor
-  for (int y = 0; y < rows; ++y) {
-    std::uint32_t* dr = d.Row(y);
-    const std::int32_t* dist = &t.dist[std::abs(y - cy) * kDistColumns];
-    for (int x = 0; x < cols; ++x) {
-      std::int32_t ox = x - cx, oy = y - cy;
-      const Turn turn = turns[static_cast<std::size_t>((E - dist[std::abs(ox)]) >> 16)];
-      if constexpr (kZoom) {
-        ox = ox * 256 / div;
-        oy = oy * 256 / div;
-      }
-      // The zoomed offsets meet the cosines in wrapping 32-bit products.
-      const std::int32_t u = cx + (MulWrap(turn.c, ox) >> 16) - (MulWrap(turn.s, oy) >> 16);
-      const std::int32_t v = cy + (MulWrap(turn.s, ox) >> 16) + (MulWrap(turn.c, oy) >> 16);
-      if (s.Contains(u, v)) dr[x] = put(dr[x], s.At(u, v));
-    }
-  }
+// Offsets from the centre zoomed for effect 16, by distance a from 0 to n:
+// a x 256 / div. Truncating division is odd, so -a maps to minus the same.
+std::vector<std::int32_t> ZoomedOffsets(int n, bool zoom, int div) {
+  std::vector<std::int32_t> z(static_cast<std::size_t>(n) + 1);
+  for (int a = 0; a <= n; ++a) z[static_cast<std::size_t>(a)] = zoom ? a * 256 / div : a;
+  return z;
 }
 
-void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& p, int w, int h) {
-  if (p.kind == Vortex::Zoom) {
-    DrawVortex<true>(t, dst, p, w, h,
-                     [](std::uint32_t dp, std::uint32_t sp) { return (dp & 0xFF000000u) | (sp & 0x00FFFFFFu); });
-    return;
+// Where the pixels of one row take their samples: the offset of the sampled
+// pixel in the sampled picture, or -1 when the sample lies outside it.
+// The pixels cx + a and cx - a of a row sit on one ring and share its turn;
+// their products differ only in sign, and the negated wrapped product is the
+// product with the negated offset, so one multiplication serves both.
+class SampleRows {
+ public:
+  SampleRows(const TransitionLookupBlock& t, const VortexParams& p, const Pixels& s, int w, int h, int cols)
+      : t_(t), s_(s), cx_(w / 2), cy_(h / 2), cols_(cols), E_(t.Dist(cy_, cx_)), turns_(RingTurns(t, E_, p.twist)),
+        zoomed_(ZoomedOffsets(std::max(cx_, cy_), p.kind == Vortex::Zoom,
+                              p.param == 0 ? 256 - p.level : p.level)),
+        at_(static_cast<std::size_t>(cols)) {}
+
+  const std::ptrdiff_t* Row(int y) {
+    const int ay = std::abs(y - cy_);
+    const std::int32_t zy = y < cy_ ? -zoomed_[static_cast<std::size_t>(ay)] : zoomed_[static_cast<std::size_t>(ay)];
+    const std::int32_t* dist = &t_.dist[ay * kDistColumns];
+    const int right = cols_ - 1 - cx_;  // the last a with cx + a in the row
+    for (int a = std::max(0, cx_ - cols_ + 1); a <= cx_; ++a) {
+      const Turn turn = turns_[static_cast<std::size_t>((E_ - dist[a]) >> 16)];
+      const std::int32_t z = zoomed_[static_cast<std::size_t>(a)];
+      // The zoomed offsets meet the cosines in wrapping 32-bit products.
+      const std::int32_t pc = MulWrap(turn.c, z), ps = MulWrap(turn.s, z);
+      const std::int32_t u0 = cx_ - (MulWrap(turn.s, zy) >> 16), v0 = cy_ + (MulWrap(turn.c, zy) >> 16);
+      at_[static_cast<std::size_t>(cx_ - a)] = Offset(u0 + (NegWrap(pc) >> 16), v0 + (NegWrap(ps) >> 16));
+      if (a <= right) at_[static_cast<std::size_t>(cx_ + a)] = Offset(u0 + (pc >> 16), v0 + (ps >> 16));
+    }
+    return at_.data();
   }
+
+ private:
+  static std::int32_t NegWrap(std::int32_t v) { return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(v)); }
+  std::ptrdiff_t Offset(std::int32_t u, std::int32_t v) const {
+    if (!s_.Contains(u, v)) return -1;
+    const std::ptrdiff_t at = v * s_.stride + u;
+    __builtin_prefetch(s_.base + at);  // the blend reads it a moment later
+    return at;
+  }
+
+  const TransitionLookupBlock& t_;
+  const Pixels& s_;
+  const int cx_, cy_, cols_;
+  const std::int32_t E_;
+  const std::vector<Turn> turns_;
+  const std::vector<std::int32_t> zoomed_;
+  std::vector<std::ptrdiff_t> at_;
+};
+
+// dr[x] = Mix256(sample, dr[x], ws) for the pixels whose sample lies inside,
+// from x = `from` on, one pixel after the other.
+void BlendRow(std::uint32_t* dr, const std::ptrdiff_t* at, const std::uint32_t* s, int from, int n, std::uint32_t ws) {
+  for (int x = from; x < n; ++x)
+    if (at[x] >= 0) dr[x] = fx::Mix256(s[at[x]], dr[x], ws);
+}
+
+#if defined(__SSE2__)
+// The same four pixels at a time; the samples of a group are all read
+// before its pixels are written. Returns how many pixels it did.
+int BlendRowSse2(std::uint32_t* dr, const std::ptrdiff_t* at, const std::uint32_t* s, int n, std::uint32_t ws) {
+  const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i wS = _mm_set1_epi16(static_cast<short>(ws)), wD = _mm_set1_epi16(static_cast<short>(256 - ws));
+  auto sample = [&](int x) { return static_cast<int>(at[x] >= 0 ? s[at[x]] : 0); };
+  auto outside = [&](int x) { return at[x] < 0 ? -1 : 0; };
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const __m128i sp = _mm_setr_epi32(sample(x), sample(x + 1), sample(x + 2), sample(x + 3));
+    const __m128i keep = _mm_setr_epi32(outside(x), outside(x + 1), outside(x + 2), outside(x + 3));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dr + x));
+    // s x ws + d x (256 - ws) is at most 255 x 256 in each 16-bit lane.
+    auto mix = [&](__m128i s16, __m128i d16) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, wS), _mm_mullo_epi16(d16, wD)), 8);
+    };
+    __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero)),
+                                   mix(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero)));
+    out = _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, dp));
+    out = _mm_or_si128(_mm_and_si128(keep, dp), _mm_andnot_si128(keep, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + x), out);
+  }
+  return x;
+}
+#endif
+
+// Whether two pictures share pixels: a vortex drawn from D into itself must
+// read and write pixel after pixel, as the plain loop does.
+bool Overlap(const Pixels& a, const Pixels& b) {
+  const auto end = [](const Pixels& p) { return p.Row(p.h - 1) + p.w; };
+  return a.base < end(b) && b.base < end(a);
+}
+
+// One vortex frame over the w x h rectangle counted from 0 in D and in the
+// sampled picture: each pixel takes the sample its ring turns it to, mixed
+// in at weight ws (256: the sample itself, with D's alpha).
+void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& p, int w, int h) {
+  const Pixels d = PixelsOf(dst), s = PixelsOf(p.sampled);
+  if (!d || !s) return;
+  const int rows = std::min(h, d.h), cols = std::min(w, d.w);
   // Effect 17 with param 0 fades the sample out; otherwise it fades in.
-  const bool fadeOut = p.kind == Vortex::Fade && p.param == 0;
-  const auto ws = static_cast<std::uint32_t>(fadeOut ? 256 - p.level : p.level);
-  DrawVortex<false>(t, dst, p, w, h, [ws](std::uint32_t dp, std::uint32_t sp) { return fx::Mix256(sp, dp, ws); });
+  const std::uint32_t ws = p.kind == Vortex::Zoom                    ? 256
+                           : p.kind == Vortex::Fade && p.param == 0 ? static_cast<std::uint32_t>(256 - p.level)
+                                                                      : static_cast<std::uint32_t>(p.level);
+  [[maybe_unused]] const bool alias = Overlap(d, s);
+  SampleRows samples(t, p, s, w, h, cols);
+  for (int y = 0; y < rows; ++y) {
+    std::uint32_t* dr = d.Row(y);
+    const std::ptrdiff_t* at = samples.Row(y);
+    int done = 0;
+#if defined(__SSE2__)
+    if (!alias) done = BlendRowSse2(dr, at, s.base, cols, ws);
+#endif
+    BlendRow(dr, at, s.base, done, cols, ws);
+  }
 }
 
 int RunVortex(Vortex kind, Image* d, Image* a, Image* b, int dx, int dy, int w, int h, int level, int param) {
