@@ -1,7 +1,8 @@
 // Row kernels of the five basic blits, per blitter set. Each set has a scalar
 // form, which is the reference of its arithmetic, and on x86-64 an SSE2 form
-// that must equal it bit for bit (16-bit lane products, >> 8, unsigned
-// saturating sums). The surfaces pick the SIMD form where it exists.
+// and (for the MMX set's alpha blends, on processors that have it) an AVX2
+// form, each of which must equal the scalar one bit for bit (16-bit lane
+// products, >> 8, unsigned saturating sums). The surfaces pick the fastest.
 #pragma once
 #include <cstdint>
 
@@ -32,7 +33,11 @@ struct KernelSet {
 
 enum class Set { kPlain, kMmx };
 
+enum class Form { kScalar, kSse2, kAvx2 };
+
 const KernelSet& ScalarKernels(Set set);
+// One form's kernels, or null when this build or processor lacks the form.
+const KernelSet* FormKernels(Set set, Form form);
 // The fastest form on this machine (the scalar one without SSE2).
 const KernelSet& FastKernels(Set set);
 // True when FastKernels differs from ScalarKernels.

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/surface_kernels.h"
+
 namespace blit {
 
 inline std::uint32_t Channel(std::uint32_t pixel, int c) { return (pixel >> (8 * c)) & 0xFF; }
@@ -40,5 +42,11 @@ struct AlphaFactorTable {
   std::uint16_t ws[4][256];
   std::uint16_t wd[4][256];
 };
+
+// The AVX2 forms of the MMX set's alpha blends (surface_kernels_avx2.cpp);
+// they may run only where HaveAvx2() is true.
+bool HaveAvx2();
+void Avx2MmxAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p);
+void Avx2MmxAlphaFactorRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p);
 
 }  // namespace blit

@@ -38,14 +38,46 @@ std::uint32_t PickFactor(std::mt19937& rng) {
   }
 }
 
-TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
-  if (!blit::HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels on this processor";
-  std::mt19937 rng(12345);
+// Every SIMD form this machine can run, per set.
+struct FormCase {
+  Set set;
+  blit::Form form;
+  const KernelSet* kernels;
+  std::string Name() const {
+    return std::string(set == Set::kPlain ? "plain" : "mmx") + (form == blit::Form::kSse2 ? " sse2" : " avx2");
+  }
+};
+std::vector<FormCase> SimdForms() {
+  std::vector<FormCase> forms;
   for (Set set : {Set::kPlain, Set::kMmx}) {
-    const KernelSet& ref = blit::ScalarKernels(set);
-    const KernelSet& fast = blit::FastKernels(set);
+    for (blit::Form form : {blit::Form::kSse2, blit::Form::kAvx2}) {
+      if (const KernelSet* k = blit::FormKernels(set, form)) forms.push_back({set, form, k});
+    }
+  }
+  return forms;
+}
+
+// A colour byte: often 0 or 255, where rounding and saturation show.
+std::uint32_t PickChannels(std::mt19937& rng) {
+  const std::uint32_t bytes = static_cast<std::uint32_t>(rng()), pick = static_cast<std::uint32_t>(rng());
+  std::uint32_t v = 0;
+  for (int c = 0; c < 4; ++c) {
+    const std::uint32_t r = pick >> (2 * c) & 3;
+    v |= (r == 0 ? 0 : r == 1 ? 255 : bytes >> (8 * c) & 0xFF) << (8 * c);
+  }
+  return v;
+}
+
+TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
+  const std::vector<FormCase> forms = SimdForms();
+  if (forms.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+  std::mt19937 rng(12345);
+  for (const FormCase& form : forms) {
+    const KernelSet& ref = blit::ScalarKernels(form.set);
     for (const Slot& slot : kSlots) {
-      for (int width = 1; width <= 9; ++width) {
+      // 1 to 9 pixels straddle one step of either form; the longer rows take
+      // whole steps and then tails.
+      for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 31}) {
         for (int offset = 0; offset < 4; ++offset) {
           for (bool scaled : {false, true}) {
             // Every alpha reaches every lane position over the runs, and every
@@ -53,9 +85,9 @@ TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
             for (int run = 0; run < 512; ++run) {
               const int base = run % 256;
               const bool opacity = run < 256;
-              std::vector<std::uint32_t> s(16), d(16);
-              for (auto& v : s) v = static_cast<std::uint32_t>(rng());
-              for (auto& v : d) v = static_cast<std::uint32_t>(rng());
+              std::vector<std::uint32_t> s(offset + width + 8), d(s.size());  // guard pixels after the row
+              for (auto& v : s) v = PickChannels(rng);
+              for (auto& v : d) v = PickChannels(rng);
               for (int i = 0; i < width; ++i) {
                 const std::uint32_t a = static_cast<std::uint32_t>(base + i * 37) & 0xFF;
                 s[offset + i] = (s[offset + i] & 0x00FFFFFF) | a << 24;
@@ -68,15 +100,64 @@ TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
               p.scaled = scaled;
               std::vector<std::uint32_t> want = d, got = d;
               (ref.*slot.fn)(want.data() + offset, s.data() + offset, width, p);
-              (fast.*slot.fn)(got.data() + offset, s.data() + offset, width, p);
-              ASSERT_EQ(got, want) << slot.name << (set == Set::kPlain ? " plain" : " mmx") << " width " << width
-                                   << " offset " << offset << (scaled ? " scaled" : "") << " run " << run;
+              (form.kernels->*slot.fn)(got.data() + offset, s.data() + offset, width, p);
+              ASSERT_EQ(got, want) << slot.name << " " << form.Name() << " width " << width << " offset " << offset
+                                   << (scaled ? " scaled" : "") << " run " << run;
             }
           }
         }
       }
     }
   }
+}
+
+// The alpha blends over every pair of opacity and source alpha, with the
+// facade's factors and with per-channel ones, in one row of 256 pixels.
+TEST(SurfaceSimdTest, AlphaBlendsMatchForEveryAlphaAndOpacity) {
+  const std::vector<FormCase> forms = SimdForms();
+  if (forms.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+  std::mt19937 rng(4242);
+  for (const FormCase& form : forms) {
+    const KernelSet& ref = blit::ScalarKernels(form.set);
+    for (int o = 0; o < 256; ++o) {
+      std::vector<std::uint32_t> s(256), d(256);
+      for (std::uint32_t a = 0; a < 256; ++a) s[a] = (PickChannels(rng) & 0x00FFFFFF) | a << 24;
+      for (auto& v : d) v = PickChannels(rng);
+      const std::uint32_t skew = static_cast<std::uint32_t>(rng()) & 0x00FF00FF;  // per-channel factors
+      const struct {
+        std::uint32_t src, dst;
+      } factors[] = {{o * 0x010101u, (255 - o) * 0x010101u}, {o * 0x010101u ^ skew, (255 - o) * 0x010101u}};
+      for (const auto& f : factors) {
+        for (bool scaled : {false, true}) {
+          blit::RowParams p;
+          p.srcFactor = f.src;
+          p.dstFactor = f.dst;
+          p.scaled = scaled;
+          for (RowFn KernelSet::*fn : {&KernelSet::alpha, &KernelSet::alphaFactor}) {
+            std::vector<std::uint32_t> want = d, got = d;
+            (ref.*fn)(want.data(), s.data(), 256, p);
+            (form.kernels->*fn)(got.data(), s.data(), 256, p);
+            for (int a = 0; a < 256; ++a) {
+              ASSERT_EQ(got[a], want[a]) << form.Name() << (fn == &KernelSet::alpha ? " alpha" : " alphaFactor")
+                                         << " opacity " << o << " alpha " << a << " factors " << std::hex << f.src
+                                         << " " << f.dst << (scaled ? " scaled" : "");
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The surfaces draw with the widest form the processor runs.
+TEST(SurfaceSimdTest, FastestFormIsChosen) {
+  for (Set set : {Set::kPlain, Set::kMmx}) {
+    const KernelSet* widest = blit::FormKernels(set, blit::Form::kAvx2);
+    if (!widest) widest = blit::FormKernels(set, blit::Form::kSse2);
+    if (!widest) widest = &blit::ScalarKernels(set);
+    EXPECT_EQ(&blit::FastKernels(set), widest);
+  }
+  EXPECT_EQ(blit::FormKernels(Set::kMmx, blit::Form::kScalar), &blit::ScalarKernels(Set::kMmx));
 }
 
 // Whole blits, scaled and unscaled with clipping, drawn once with each form.
