@@ -73,16 +73,6 @@ TEST(PixelOpsTest, PlainFormsTouchOnlyTheOverlap) {
   EXPECT_EQ(Px(*dst, 1, 0), 0x00636363u);
 }
 
-// Source columns a stretched add used, read from a coordinate pattern added
-// onto black.
-std::vector<int> Columns(const Image& dst, int row) {
-  std::vector<int> out;
-  for (int x = 0; x < dst.Width(); ++x) {
-    if (Px(dst, x, row) != 0x00EEEEEE) out.push_back(static_cast<int>(Px(dst, x, row) & 0xFF));
-  }
-  return out;
-}
-
 TEST(PixelOpsTest, StretchAddClipsLikeTheBlits) {
   auto pattern = [] { return testimg::Pattern(4, 4, [](int x, int y) { return 0x00000000u | x | y << 8; }); };
   auto dst = Make(8, 8, 0x00EEEEEE);

@@ -120,7 +120,9 @@ TEST(TransitionDispatchTest, TimedLevels) {
   for (const auto& c : cases) {
     const TimedLevel t = ComputeTimedLevel(c.start, c.now, c.duration);
     EXPECT_EQ(t.done, c.done) << c.start << "->" << c.now;
-    if (!c.done) EXPECT_EQ(t.level, c.level) << c.start << "->" << c.now;
+    if (!c.done) {
+      EXPECT_EQ(t.level, c.level) << c.start << "->" << c.now;
+    }
   }
 }
 
