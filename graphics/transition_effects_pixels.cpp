@@ -1,6 +1,6 @@
 // Transitions that read and write pixels directly: the mosaics, the
 // interlaced crossfades, the ordered dither, the smears, the rule dissolve,
-// the ripple, the per-pixel crossfade and the fade through grey. Each works
+// the per-pixel crossfade and the fade through grey. Each works
 // only where every picture it touches covers the work area.
 #include <algorithm>
 #include <cstdint>
@@ -163,57 +163,6 @@ int TransitionEffect32(Image* dst, Image* src, Image* old, int dx, int dy, int, 
           const std::int32_t bv = Ch(br[x], c);
           return static_cast<std::uint32_t>(bv + ((static_cast<std::int32_t>(Ch(ar[x], c)) - bv) * wgt >> 8));
         });
-      }
-    }
-  }
-  return 0;
-}
-
-// Effect 36's displacement per radius r = trunc(distance + 1), 1 to 501 on
-// 800 x 600.
-struct RippleRings {
-  static constexpr int kMaxRadius = 502;
-  std::int32_t m[kMaxRadius + 1];
-
-  RippleRings(const TransitionLookupBlock& t, int level) {
-    for (int r = 1; r <= kMaxRadius; ++r) {
-      const std::int32_t c = fx::Cos(t, (r - 8 * level - 16) * 8) >> 13;  // -8 to 8
-      m[r] = (512 - std::min(r, 512)) * c / 512;
-    }
-  }
-};
-
-// Ripple from the centre (400, 300) during a crossfade from B to A.
-int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level, int) {
-  if (fx::AtFull(level)) return fx::FullCopy(dst, src, dx, dy, dx, dy, w, h);
-  const TransitionLookupBlock* t = fx::Lookup();
-  if (level <= 0 || !t) return 0;
-  const Lut lutA(level), lutB(256 - level);
-  const RippleRings rings(*t, level);
-  const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = PixelsOf(old);
-  const Area area = Cover(800, 600, {{d, 0, 0}, {b, 0, 0}});
-  if (!a) return 0;
-  // u = x + (x - 400) x m / r and o = (y - 300) x m / r: with truncating
-  // division both are odd in the offsets from the centre, so one quadrant's
-  // geometry serves all four mirrored pixels.
-  auto draw = [&](int x, int y, std::int32_t du, std::int32_t o) {
-    if (x < area.x0 || x >= area.x1 || y < area.y0 || y >= area.y1) return;
-    const std::int32_t u = std::clamp(x + du, 0, 792), v = std::clamp(y + o, 0, 592);
-    if (!a.Contains(u, v)) return;
-    const std::uint32_t ap = a.At(u, v), bp = b.At(x, y);
-    std::uint32_t& dp = d.At(x, y);
-    dp = MapBgr(dp, [&](int ch) { return fx::Clamp255(lutB[Ch(bp, ch)] + lutA[Ch(ap, ch)] + 2 * o); });
-  };
-  for (int ky = 0; ky <= 300; ++ky) {
-    for (int kx = 0; kx <= 400; ++kx) {
-      // trunc(sqrt(kx^2 + ky^2) + 1), read from the distance table.
-      const int r = (t->Dist(ky, kx) >> 16) + 1;
-      const std::int32_t qu = kx * rings.m[r] / r, qo = ky * rings.m[r] / r;
-      draw(400 + kx, 300 + ky, qu, qo);
-      if (kx > 0) draw(400 - kx, 300 + ky, -qu, qo);
-      if (ky > 0) {
-        draw(400 + kx, 300 - ky, qu, -qo);
-        if (kx > 0) draw(400 - kx, 300 - ky, -qu, -qo);
       }
     }
   }

@@ -67,6 +67,13 @@ inline Pixels PixelsOf(const Image* img) {
   return p;
 }
 
+// Whether two pictures share pixels: an effect that reads one while writing
+// the other several pixels at a time must go pixel by pixel when they do.
+inline bool Overlap(const Pixels& a, const Pixels& b) {
+  const auto end = [](const Pixels& p) { return p.Row(p.h - 1) + p.w; };
+  return a && b && a.base < end(b) && b.base < end(a);
+}
+
 // The part of a w x h work area (area coordinates from 0) that every picture
 // covers when the area's origin sits at (x, y) in that picture.
 struct Area {

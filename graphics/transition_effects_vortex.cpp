@@ -137,13 +137,6 @@ int BlendRowSse2(std::uint32_t* dr, const std::ptrdiff_t* at, const std::uint32_
 }
 #endif
 
-// Whether two pictures share pixels: a vortex drawn from D into itself must
-// read and write pixel after pixel, as the plain loop does.
-bool Overlap(const Pixels& a, const Pixels& b) {
-  const auto end = [](const Pixels& p) { return p.Row(p.h - 1) + p.w; };
-  return a.base < end(b) && b.base < end(a);
-}
-
 // One vortex frame over the w x h rectangle counted from 0 in D and in the
 // sampled picture: each pixel takes the sample its ring turns it to, mixed
 // in at weight ws (256: the sample itself, with D's alpha).
@@ -155,7 +148,7 @@ void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& 
   const std::uint32_t ws = p.kind == Vortex::Zoom                    ? 256
                            : p.kind == Vortex::Fade && p.param == 0 ? static_cast<std::uint32_t>(256 - p.level)
                                                                       : static_cast<std::uint32_t>(p.level);
-  [[maybe_unused]] const bool alias = Overlap(d, s);
+  [[maybe_unused]] const bool alias = fx::Overlap(d, s);
   SampleRows samples(t, p, s, w, h, cols);
   for (int y = 0; y < rows; ++y) {
     std::uint32_t* dr = d.Row(y);
