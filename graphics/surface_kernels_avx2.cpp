@@ -50,6 +50,9 @@ struct V256 {
   VELMORA_SIMD_TARGET static Reg Select(Reg mask, Reg ifSet, Reg ifClear) {
     return _mm256_blendv_epi8(ifClear, ifSet, mask);
   }
+  // Every alpha byte 0, or every one 255.
+  VELMORA_SIMD_TARGET static bool AllAlphaZero(Reg v) { return _mm256_testz_si256(v, Set32(0xFF000000u)) != 0; }
+  VELMORA_SIMD_TARGET static bool AllAlphaFull(Reg v) { return _mm256_testc_si256(v, Set32(0xFF000000u)) != 0; }
   // Each pixel's alpha in both of its 16-bit lanes: byte 3 to bytes 0 and 2.
   VELMORA_SIMD_TARGET static Reg AlphaPair(Reg v) {
     const Reg pick = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,  //

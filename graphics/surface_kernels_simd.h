@@ -26,13 +26,36 @@
 namespace blit {
 namespace {
 
+// Bodies that say so skip source alphas that are all 0 (kSkipClear: such
+// pixels stay) or copy those that are all 255 (kCopyOpaque: such pixels are
+// copied whole), as sprites have wide transparent and opaque areas. The test
+// covers two steps at once, to keep its cost small where it fails.
+template <class Body>
+constexpr bool kSkipsClear = requires { requires Body::kSkipClear; };
+template <class Body>
+constexpr bool kCopiesOpaque = requires { requires Body::kCopyOpaque; };
+
 // Runs body(s, d) -> new d over n pixels, V::kPixels at a time; a short tail
 // goes through the same body via a small buffer, so every width takes the
 // same arithmetic.
 template <class V, class Body>
 VELMORA_SIMD_TARGET inline void ForEachVector(std::uint32_t* d, const std::uint32_t* s, int n, const Body& body) {
+  using Reg = typename V::Reg;
   constexpr int kStep = V::kPixels;
   int i = 0;
+  if constexpr (kSkipsClear<Body> || kCopiesOpaque<Body>) {
+    for (; i + 2 * kStep <= n; i += 2 * kStep) {
+      const Reg s0 = V::Load(s + i), s1 = V::Load(s + i + kStep);
+      if (kSkipsClear<Body> && V::AllAlphaZero(V::Or(s0, s1))) continue;
+      if (kCopiesOpaque<Body> && V::AllAlphaFull(V::And(s0, s1))) {
+        V::Store(d + i, s0);
+        V::Store(d + i + kStep, s1);
+        continue;
+      }
+      V::Store(d + i, body(s0, V::Load(d + i)));
+      V::Store(d + i + kStep, body(s1, V::Load(d + i + kStep)));
+    }
+  }
   for (; i + kStep <= n; i += kStep) V::Store(d + i, body(V::Load(s + i), V::Load(d + i)));
   if (i < n) {
     alignas(32) std::uint32_t sb[kStep] = {}, db[kStep] = {};
@@ -60,6 +83,8 @@ VELMORA_SIMD_TARGET inline typename V::Reg Terms(typename V::Reg x, typename V::
 // destination's colours with alpha 0, so only its alpha byte is put back.
 template <class V>
 struct MmxAlphaBody {
+  static constexpr bool kSkipClear = true;
+  static constexpr bool kCopyOpaque = true;
   using Reg = typename V::Reg;
   VELMORA_SIMD_TARGET Reg operator()(Reg s, Reg d) const {
     const Reg ws = V::AlphaPair(s);
@@ -82,6 +107,8 @@ struct MmxAlphaBody {
 // unscaled).
 template <class V, bool kUniform, bool kKeepClear>
 struct AlphaFactorBody {
+  static constexpr bool kSkipClear = kKeepClear;
+  static constexpr bool kCopyOpaque = false;
   using Reg = typename V::Reg;
   Reg fBlueRed, fGreen, gBlueRed, gGreen;  // F and 255 - G in the lane layout of Terms
   VELMORA_SIMD_TARGET AlphaFactorBody(std::uint32_t srcFactor, std::uint32_t dstFactor)

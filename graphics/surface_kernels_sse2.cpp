@@ -50,6 +50,10 @@ struct V128 {
   static Reg Select(Reg mask, Reg ifSet, Reg ifClear) {
     return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
   }
+  // Every alpha byte 0, or every one 255.
+  static bool AllAlphaZero(Reg v) { return AlphaBytesAll(_mm_cmpeq_epi8(v, Zero())); }
+  static bool AllAlphaFull(Reg v) { return AlphaBytesAll(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))); }
+  static bool AlphaBytesAll(Reg byteMask) { return (_mm_movemask_epi8(byteMask) & 0x8888) == 0x8888; }
   // Each pixel's alpha in both of its 16-bit lanes.
   static Reg AlphaPair(Reg v) {
     const Reg a = _mm_srli_epi32(v, 24);

@@ -149,6 +149,42 @@ TEST(SurfaceSimdTest, AlphaBlendsMatchForEveryAlphaAndOpacity) {
   }
 }
 
+// Sprites: runs of alpha 0 and 255 (which whole steps may skip or copy)
+// next to blended pixels, at every start within a step.
+TEST(SurfaceSimdTest, RowsWithTransparentAndOpaqueRunsMatch) {
+  const std::vector<FormCase> forms = SimdForms();
+  if (forms.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+  std::mt19937 rng(99);
+  for (const FormCase& form : forms) {
+    const KernelSet& ref = blit::ScalarKernels(form.set);
+    for (int trial = 0; trial < 1000; ++trial) {
+      const int width = 1 + static_cast<int>(rng() % 40), offset = static_cast<int>(rng() % 8);
+      std::vector<std::uint32_t> s(offset + width + 8), d(s.size());
+      for (auto& v : d) v = PickChannels(rng);
+      for (std::size_t i = 0; i < s.size();) {
+        const std::size_t run = 1 + rng() % 12;
+        // 0 and 1: alpha 0; 2: 255; 3: one bit away from those, or any.
+        const std::uint32_t kind = rng() % 4;
+        const std::uint32_t nearby[] = {1, 127, 128, 254, static_cast<std::uint32_t>(rng() & 0xFF)};
+        for (std::size_t k = 0; k < run && i < s.size(); ++k, ++i) {
+          const std::uint32_t a = kind < 2 ? 0 : kind == 2 ? 255 : nearby[rng() % 5];
+          s[i] = (PickChannels(rng) & 0x00FFFFFF) | a << 24;
+        }
+      }
+      blit::RowParams p;
+      p.srcFactor = (rng() % 256) * 0x010101u;
+      p.dstFactor = ~p.srcFactor & 0xFFFFFF;
+      p.scaled = rng() % 2;
+      for (const Slot& slot : kSlots) {
+        std::vector<std::uint32_t> want = d, got = d;
+        (ref.*slot.fn)(want.data() + offset, s.data() + offset, width, p);
+        (form.kernels->*slot.fn)(got.data() + offset, s.data() + offset, width, p);
+        ASSERT_EQ(got, want) << slot.name << " " << form.Name() << " trial " << trial;
+      }
+    }
+  }
+}
+
 // The surfaces draw with the widest form the processor runs.
 TEST(SurfaceSimdTest, FastestFormIsChosen) {
   for (Set set : {Set::kPlain, Set::kMmx}) {
