@@ -23,27 +23,19 @@ constexpr int kCx = 400, kCy = 300, kMaxU = 792, kMaxV = 592;
 // The displacement per radius r = trunc(distance + 1), 1 to 501 on 800 x 600.
 class RippleRings {
  public:
-  RippleRings(const TransitionLookupBlock& t, int level) {
+  RippleRings(const TransitionLookupBlock& t, int level) : reciprocals_(kMaxRadius) {
     for (int r = 1; r <= kMaxRadius; ++r) {
       const std::int32_t c = fx::Cos(t, (r - 8 * level - 16) * 8) >> 13;  // -8 to 8
-      const std::int32_t m = (512 - std::min(r, 512)) * c / 512;
-      scale_[r] = static_cast<std::uint64_t>(std::abs(m)) * ((std::uint64_t{1} << kShift) / static_cast<std::uint64_t>(r) + 1);
-      sign_[r] = m < 0 ? -1 : 0;
+      m_[r] = (512 - std::min(r, 512)) * c / 512;
     }
   }
-  // k x m / r truncated toward zero, for an offset k from 0 to 400. With
-  // k x |m| <= 3200 and r <= 502, the product by the rounded-up reciprocal
-  // of r errs by less than 3200 x 502 / 2^22 < 1 / r and truncates the same.
-  std::int32_t Scaled(std::int32_t k, int r) const {
-    const auto q = static_cast<std::int32_t>(static_cast<std::uint64_t>(k) * scale_[r] >> kShift);
-    return (q ^ sign_[r]) - sign_[r];
-  }
+  // k x m / r for an offset k from 0 to 400: |k x m| x r <= 3200 x 502.
+  std::int32_t Scaled(std::int32_t k, int r) const { return reciprocals_.Div(k * m_[r], r); }
 
  private:
-  static constexpr int kMaxRadius = 502, kShift = 22;
-  static_assert(400 * 8 * kMaxRadius < (1 << kShift));
-  std::uint64_t scale_[kMaxRadius + 1] = {};
-  std::int32_t sign_[kMaxRadius + 1] = {};
+  static constexpr int kMaxRadius = 502;
+  std::int32_t m_[kMaxRadius + 1] = {};
+  fx::Reciprocals reciprocals_;
 };
 
 // One row's displacements: u = x + du[x] and v = y + dv[x] before clamping,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "graphics/image.h"
 #include "graphics/transition.h"
@@ -134,6 +135,31 @@ inline std::uint32_t Mix256(std::uint32_t s, std::uint32_t d, std::uint32_t ws) 
 inline std::uint32_t CrossFadePixel(std::uint32_t s, std::uint32_t d, std::uint32_t o) {
   return MapBgr(0, [&](int c) { return (Ch(s, c) * o >> 8) + (Ch(d, c) * (255 - o) >> 8); });
 }
+
+// The distance table reaches 449 rows and 599 columns from a centre; larger
+// rectangles draw nothing below full level in the centred effects.
+inline bool CentreInTable(int w, int h) {
+  return w / 2 <= kDistColumns - 1 && h / 2 <= kDistRows - 1 && w > 0 && h > 0;
+}
+
+// Truncating division n / r through a table of rounded-up reciprocals
+// inv = 2^32 / r + 1 = (2^32 + e) / r with 0 < e <= r, for divisors 1 to max.
+// n x inv / 2^32 = n / r + n x e / (r x 2^32): the excess stays below 1 / r,
+// the smallest gap to the next integer, while |n| x r < 2^32.
+class Reciprocals {
+ public:
+  explicit Reciprocals(int max) : inv_(static_cast<std::size_t>(max) + 1) {
+    for (int r = 1; r <= max; ++r) inv_[static_cast<std::size_t>(r)] = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(r) + 1;
+  }
+  std::int32_t Div(std::int32_t n, int r) const {
+    const std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(n)) : static_cast<std::uint64_t>(n);
+    const auto q = static_cast<std::int32_t>(m * inv_[static_cast<std::size_t>(r)] >> 32);
+    return n < 0 ? -q : q;
+  }
+
+ private:
+  std::vector<std::uint64_t> inv_;
+};
 
 // The lookup block, or null when it could not be built.
 inline const TransitionLookupBlock* Lookup() { return EnsureTransitionLookup() ? TransitionLookup : nullptr; }

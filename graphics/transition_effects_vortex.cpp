@@ -1,5 +1,5 @@
-// The vortices (16 to 18) and the flying tiles (19 to 21), both centred on
-// the rectangle and read from the lookup block's cosine and distance tables.
+// The vortices (16 to 18), centred on the rectangle and read from the lookup
+// block's cosine and distance tables.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,6 @@ using fx::Pixels;
 using fx::PixelsOf;
 
 namespace {
-
-// The distance table reaches 449 rows and 599 columns from a centre; larger
-// rectangles draw nothing below full level.
-bool CentreInTable(int w, int h) { return w / 2 <= kDistColumns - 1 && h / 2 <= kDistRows - 1 && w > 0 && h > 0; }
 
 enum class Vortex { Zoom, Fade, Untwist };
 
@@ -165,7 +161,7 @@ int RunVortex(Vortex kind, Image* d, Image* a, Image* b, int dx, int dy, int w, 
   const TransitionLookupBlock* t = fx::Lookup();
   if (level <= 0) return 0;
   if (fx::AtFull(level, kind == Vortex::Untwist ? 255 : 256)) return fx::FullCopy(d, a, dx, dy, dx, dy, w, h);
-  if (!t || !CentreInTable(w, h)) return 0;
+  if (!t || !fx::CentreInTable(w, h)) return 0;
   VortexParams p{kind, level, param, a, 0};
   if (kind == Vortex::Untwist) {
     p.twist = 2 * (255 - level);
@@ -175,56 +171,6 @@ int RunVortex(Vortex kind, Image* d, Image* a, Image* b, int dx, int dy, int w, 
     p.twist = param == 0 ? 2 * level : 2 * (256 - level);
   }
   DrawVortex(*t, d, p, w, h);
-  return 0;
-}
-
-enum class Tiles { Gather, Scatter, Swing };
-
-// The direction of a tile from the centre, scaled to length 256 (or swung by
-// the level for effect 21).
-struct Direction {
-  std::int32_t x, y;
-};
-Direction TileDirection(const TransitionLookupBlock& t, Tiles kind, int x, int y, int cx, int cy, int level) {
-  std::int32_t ox = x - cx, oy = y - cy;
-  const std::int32_t R = t.Dist(std::abs(oy), std::abs(ox)) >> 16;
-  if (R == 0) return {ox, oy};
-  if (kind != Tiles::Swing) return {ox * 256 / R, oy * 256 / R};
-  const std::int32_t q = 2 * (256 - level);
-  return {(MulWrap(fx::Cos(t, q - 128), ox * 256) >> 16) / R, (MulWrap(fx::Cos(t, q), oy * 256) >> 16) / R};
-}
-
-int RunTiles(Tiles kind, Image* d, Image* a, Image* b, int dx, int dy, int w, int h, int level) {
-  const TransitionLookupBlock* t = fx::Lookup();
-  if (level <= 0) return 0;
-  if (fx::AtFull(level)) return fx::FullCopy(d, a, dx, dy, dx, dy, w, h);
-  if (!t || !CentreInTable(w, h)) return 0;
-  const int cx = w / 2, cy = h / 2, tw = 4, th = kind == Tiles::Swing ? 2 : 4;
-  const int wh = w + h;
-  int spread = 0;
-  if (kind == Tiles::Gather) {
-    Image::Copy(d, 0, 0, b, 0, 0, w, h);
-    spread = wh - (wh * level >> 8);
-  } else if (kind == Tiles::Scatter) {
-    Image::Copy(d, 0, 0, a, 0, 0, w, h);
-    spread = wh - ((256 - level) * wh >> 8);
-  } else {
-    spread = wh - (wh * level >> 8);
-  }
-  for (int y = 0, row = 0; y < h; y += th, ++row) {
-    for (int x = 0, col = 0; x < w; x += tw, ++col) {
-      const Direction o = TileDirection(*t, kind, x, y, cx, cy, level);
-      const int cw = std::min(tw, w - x), ch = std::min(th, h - y);
-      if (kind == Tiles::Swing) {
-        Image::Copy(d, dx + x + (o.x * spread >> 8), dy + y + (o.y * spread >> 8), a, x, y, cw, ch);
-        continue;
-      }
-      const std::uint8_t rj = t->rnd[(40 * row + 4 * col) & 255], ri = t->rnd[(64 * row + 4 * col) & 255];
-      const int opacity = kind == Tiles::Gather ? level : 255 - level;
-      Image::StretchCrossFade(d, dx + x + (o.x * rj * spread >> 16), dy + y + (o.y * ri * spread >> 16), cw, ch, b, 0,
-                              x, y, cw, ch, opacity);
-    }
-  }
   return 0;
 }
 
@@ -242,17 +188,4 @@ int TransitionEffect17(Image* d, Image* a, Image* b, int dx, int dy, int, int, i
 // A untwisting and fading in over D; the full copy comes at 255 already.
 int TransitionEffect18(Image* d, Image* a, Image* b, int dx, int dy, int, int, int w, int h, int level, int param) {
   return RunVortex(Vortex::Untwist, d, a, b, dx, dy, w, h, level, param);
-}
-// B's tiles scattered and drawn back to their places over B (A comes with the
-// final copy).
-int TransitionEffect19(Image* d, Image* a, Image* b, int dx, int dy, int, int, int w, int h, int level, int) {
-  return RunTiles(Tiles::Gather, d, a, b, dx, dy, w, h, level);
-}
-// B's tiles flying out and fading over A.
-int TransitionEffect20(Image* d, Image* a, Image* b, int dx, int dy, int, int, int w, int h, int level, int) {
-  return RunTiles(Tiles::Scatter, d, a, b, dx, dy, w, h, level);
-}
-// A's 4 x 2 tiles flying in along a turning path.
-int TransitionEffect21(Image* d, Image* a, Image* b, int dx, int dy, int, int, int w, int h, int level, int) {
-  return RunTiles(Tiles::Swing, d, a, b, dx, dy, w, h, level);
 }
