@@ -9,6 +9,10 @@
 #include "graphics/transition_effects.h"
 #include "graphics/transition_effects_util.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using fx::Area;
 using fx::Ch;
 using fx::Cover;
@@ -188,6 +192,76 @@ int TransitionEffect68(Image* dst, Image* src, Image* old, int dx, int dy, int s
   return 0;
 }
 
+// Through grey: a channel moves from `from` towards `to` by r / 256.
+inline std::uint32_t Toward(std::int32_t from, std::int32_t to, std::int32_t r) {
+  return static_cast<std::uint32_t>(from + ((to - from) * r >> 8));
+}
+// A's grey value (blue + green + red) / 3.
+inline std::int32_t GreyOf(std::uint32_t p) { return static_cast<std::int32_t>(Ch(p, 0) + Ch(p, 1) + Ch(p, 2)) / 3; }
+
+// Pixels x0 to x1 of a row: from grey to A's colour, or from B (br not null)
+// to A's grey.
+void GreyRow(std::uint32_t* dr, const std::uint32_t* ar, const std::uint32_t* br, int x0, int x1, std::int32_t r) {
+  for (int x = x0; x < x1; ++x) {
+    const std::uint32_t ap = ar[x];
+    const std::int32_t g = GreyOf(ap);
+    dr[x] = MapBgr(dr[x], [&](int c) {
+      return br ? Toward(static_cast<std::int32_t>(Ch(br[x], c)), g, r)
+                : Toward(g, static_cast<std::int32_t>(Ch(ap, c)), r);
+    });
+  }
+}
+
+#if defined(__SSE2__)
+// Sum / 3 for the sums 0 to 765 of three bytes, as (sum x 43691) >> 17:
+// 3 x 43691 = 2^17 + 1, so the excess sum / (3 x 2^17) stays below 1 / 3.
+constexpr bool ThirdsExact() {
+  for (std::int32_t sum = 0; sum <= 765; ++sum)
+    if ((sum * 43691) >> 17 != sum / 3) return false;
+  return true;
+}
+static_assert(ThirdsExact());
+
+// The same four pixels at a time in 16-bit lanes; returns where it stopped.
+int GreyRowSse2(std::uint32_t* dr, const std::uint32_t* ar, const std::uint32_t* br, int x0, int x1, std::int32_t r) {
+  const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i bgr = _mm_setr_epi16(1, 1, 1, 0, 1, 1, 1, 0), third = _mm_set1_epi16(static_cast<short>(43691));
+  const __m128i weight = _mm_set1_epi16(static_cast<short>(r));
+  // from + ((to - from) x r >> 8): the product needs 17 bits, so its middle
+  // 16 bits come from the high and low halves; the result fits in a lane.
+  auto toward = [&](__m128i from, __m128i to) {
+    const __m128i diff = _mm_sub_epi16(to, from);
+    const __m128i lo = _mm_mullo_epi16(diff, weight), hi = _mm_mulhi_epi16(diff, weight);
+    return _mm_add_epi16(from, _mm_or_si128(_mm_slli_epi16(hi, 8), _mm_srli_epi16(lo, 8)));
+  };
+  // Each pixel's grey in all four of its lanes.
+  auto grey = [&](__m128i a16) {
+    __m128i sum = _mm_madd_epi16(a16, bgr);                                     // blue + green, red
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));  // the sum, twice per pixel
+    sum = _mm_packs_epi32(sum, sum);
+    sum = _mm_unpacklo_epi16(sum, sum);
+    return _mm_srli_epi16(_mm_mulhi_epu16(sum, third), 1);
+  };
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) {
+    const __m128i ap = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ar + x));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dr + x));
+    const __m128i aLo = _mm_unpacklo_epi8(ap, zero), aHi = _mm_unpackhi_epi8(ap, zero);
+    const __m128i gLo = grey(aLo), gHi = grey(aHi);
+    __m128i out;
+    if (br) {
+      const __m128i bp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(br + x));
+      out = _mm_packus_epi16(toward(_mm_unpacklo_epi8(bp, zero), gLo), toward(_mm_unpackhi_epi8(bp, zero), gHi));
+    } else {
+      out = _mm_packus_epi16(toward(gLo, aLo), toward(gHi, aHi));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + x),
+                     _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, dp)));
+  }
+  return x;
+}
+#endif
+
 // Through grey: B to A's grey picture below level 128, then grey to A.
 int TransitionEffect73(Image* dst, Image* src, Image* old, int dx, int dy, int, int, int w, int h, int level, int) {
   const bool toColour = level >= 128;
@@ -199,15 +273,11 @@ int TransitionEffect73(Image* dst, Image* src, Image* old, int dx, int dy, int, 
     std::uint32_t* dr = d.Row(dy + y) + dx;
     const std::uint32_t* ar = a.Row(dy + y) + dx;
     const std::uint32_t* br = toColour ? nullptr : b.Row(dy + y) + dx;
-    for (int x = area.x0; x < area.x1; ++x) {
-      const std::uint32_t ap = ar[x];
-      const std::int32_t g = static_cast<std::int32_t>(Ch(ap, 0) + Ch(ap, 1) + Ch(ap, 2)) / 3;
-      dr[x] = MapBgr(dr[x], [&](int c) {
-        if (toColour) return static_cast<std::uint32_t>(g + ((static_cast<std::int32_t>(Ch(ap, c)) - g) * r >> 8));
-        const std::int32_t bv = Ch(br[x], c);
-        return static_cast<std::uint32_t>(bv + ((g - bv) * r >> 8));
-      });
-    }
+    int x = area.x0;
+#if defined(__SSE2__)
+    x = GreyRowSse2(dr, ar, br, x, area.x1, r);
+#endif
+    GreyRow(dr, ar, br, x, area.x1, r);
   }
   return 0;
 }
