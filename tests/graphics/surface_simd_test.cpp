@@ -57,6 +57,17 @@ std::vector<FormCase> SimdForms() {
   return forms;
 }
 
+// One slot over n pixels at offset, drawn by the scalar reference and by the
+// form on two copies of d: {reference result, form's result}.
+std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> DrawBoth(
+    const FormCase& form, RowFn KernelSet::*fn, const std::vector<std::uint32_t>& d,
+    const std::vector<std::uint32_t>& s, int offset, int n, const blit::RowParams& p) {
+  std::vector<std::uint32_t> want = d, got = d;
+  (blit::ScalarKernels(form.set).*fn)(want.data() + offset, s.data() + offset, n, p);
+  (form.kernels->*fn)(got.data() + offset, s.data() + offset, n, p);
+  return {want, got};
+}
+
 // A colour byte: often 0 or 255, where rounding and saturation show.
 std::uint32_t PickChannels(std::mt19937& rng) {
   const std::uint32_t bytes = static_cast<std::uint32_t>(rng()), pick = static_cast<std::uint32_t>(rng());
@@ -68,12 +79,18 @@ std::uint32_t PickChannels(std::mt19937& rng) {
   return v;
 }
 
-TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
+// Skips where the processor has no SIMD form.
+class SurfaceSimdFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (forms.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+  }
   const std::vector<FormCase> forms = SimdForms();
-  if (forms.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+};
+
+TEST_F(SurfaceSimdFormsTest, RowKernelsMatchTheirScalarReference) {
   std::mt19937 rng(12345);
   for (const FormCase& form : forms) {
-    const KernelSet& ref = blit::ScalarKernels(form.set);
     for (const Slot& slot : kSlots) {
       // 1 to 9 pixels straddle one step of either form; the longer rows take
       // whole steps and then tails.
@@ -98,9 +115,7 @@ TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
               p.srcFactor = opacity ? o * 0x010101u : PickFactor(rng);
               p.dstFactor = opacity ? (255 - o) * 0x010101u : PickFactor(rng);
               p.scaled = scaled;
-              std::vector<std::uint32_t> want = d, got = d;
-              (ref.*slot.fn)(want.data() + offset, s.data() + offset, width, p);
-              (form.kernels->*slot.fn)(got.data() + offset, s.data() + offset, width, p);
+              const auto [want, got] = DrawBoth(form, slot.fn, d, s, offset, width, p);
               ASSERT_EQ(got, want) << slot.name << " " << form.Name() << " width " << width << " offset " << offset
                                    << (scaled ? " scaled" : "") << " run " << run;
             }
@@ -113,12 +128,9 @@ TEST(SurfaceSimdTest, RowKernelsMatchTheirScalarReference) {
 
 // The alpha blends over every pair of opacity and source alpha, with the
 // facade's factors and with per-channel ones, in one row of 256 pixels.
-TEST(SurfaceSimdTest, AlphaBlendsMatchForEveryAlphaAndOpacity) {
-  const std::vector<FormCase> forms = SimdForms();
-  if (forms.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+TEST_F(SurfaceSimdFormsTest, AlphaBlendsMatchForEveryAlphaAndOpacity) {
   std::mt19937 rng(4242);
   for (const FormCase& form : forms) {
-    const KernelSet& ref = blit::ScalarKernels(form.set);
     for (int o = 0; o < 256; ++o) {
       std::vector<std::uint32_t> s(256), d(256);
       for (std::uint32_t a = 0; a < 256; ++a) s[a] = (PickChannels(rng) & 0x00FFFFFF) | a << 24;
@@ -134,9 +146,7 @@ TEST(SurfaceSimdTest, AlphaBlendsMatchForEveryAlphaAndOpacity) {
           p.dstFactor = f.dst;
           p.scaled = scaled;
           for (RowFn KernelSet::*fn : {&KernelSet::alpha, &KernelSet::alphaFactor}) {
-            std::vector<std::uint32_t> want = d, got = d;
-            (ref.*fn)(want.data(), s.data(), 256, p);
-            (form.kernels->*fn)(got.data(), s.data(), 256, p);
+            const auto [want, got] = DrawBoth(form, fn, d, s, 0, 256, p);
             for (int a = 0; a < 256; ++a) {
               ASSERT_EQ(got[a], want[a]) << form.Name() << (fn == &KernelSet::alpha ? " alpha" : " alphaFactor")
                                          << " opacity " << o << " alpha " << a << " factors " << std::hex << f.src
@@ -151,12 +161,9 @@ TEST(SurfaceSimdTest, AlphaBlendsMatchForEveryAlphaAndOpacity) {
 
 // Sprites: runs of alpha 0 and 255 (which whole steps may skip or copy)
 // next to blended pixels, at every start within a step.
-TEST(SurfaceSimdTest, RowsWithTransparentAndOpaqueRunsMatch) {
-  const std::vector<FormCase> forms = SimdForms();
-  if (forms.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+TEST_F(SurfaceSimdFormsTest, RowsWithTransparentAndOpaqueRunsMatch) {
   std::mt19937 rng(99);
   for (const FormCase& form : forms) {
-    const KernelSet& ref = blit::ScalarKernels(form.set);
     for (int trial = 0; trial < 1000; ++trial) {
       const int width = 1 + static_cast<int>(rng() % 40), offset = static_cast<int>(rng() % 8);
       std::vector<std::uint32_t> s(offset + width + 8), d(s.size());
@@ -176,9 +183,7 @@ TEST(SurfaceSimdTest, RowsWithTransparentAndOpaqueRunsMatch) {
       p.dstFactor = ~p.srcFactor & 0xFFFFFF;
       p.scaled = rng() % 2;
       for (const Slot& slot : kSlots) {
-        std::vector<std::uint32_t> want = d, got = d;
-        (ref.*slot.fn)(want.data() + offset, s.data() + offset, width, p);
-        (form.kernels->*slot.fn)(got.data() + offset, s.data() + offset, width, p);
+        const auto [want, got] = DrawBoth(form, slot.fn, d, s, offset, width, p);
         ASSERT_EQ(got, want) << slot.name << " " << form.Name() << " trial " << trial;
       }
     }
