@@ -1,5 +1,6 @@
 // Per-channel arithmetic shared by the scalar kernels: every blend is
 // min(255, (s * ws >> 8) + (d * wd >> 8)), each term floored on its own.
+// Also the entry points of the AVX2 forms, for the kernel table.
 #pragma once
 #include <cstdint>
 

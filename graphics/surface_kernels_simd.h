@@ -28,8 +28,8 @@ namespace {
 
 // Bodies that say so skip source alphas that are all 0 (kSkipClear: such
 // pixels stay) or copy those that are all 255 (kCopyOpaque: such pixels are
-// copied whole), as sprites have wide transparent and opaque areas. The test
-// covers two steps at once, to keep its cost small where it fails.
+// copied whole), as sprites have wide transparent and opaque areas. Each
+// check covers two steps at once, which halves its cost where it fails.
 template <class Body>
 constexpr bool kSkipsClear = requires { requires Body::kSkipClear; };
 template <class Body>
@@ -90,8 +90,7 @@ struct MmxAlphaBody {
     const Reg ws = V::AlphaPair(s);
     const Reg wd = V::Sub16(V::Set16(256), ws);
     const Reg green = V::Set32(0x0000FF00);
-    const Reg blueRed =
-        V::Add16(V::MulHi16(V::template Sll16<8>(s), ws), V::MulHi16(V::template Sll16<8>(d), wd));
+    const Reg blueRed = V::Add16(V::MulHi16(V::template Sll16<8>(s), ws), V::MulHi16(V::template Sll16<8>(d), wd));
     const Reg greens = V::Add16(V::MulHi16(V::And(s, green), ws), V::MulHi16(V::And(d, green), wd));
     const Reg mixed = V::Or(blueRed, V::template Sll16<8>(greens));
     const Reg opaque = V::CmpEq32(ws, V::Set32(0x00FF00FF));
@@ -116,9 +115,7 @@ struct AlphaFactorBody {
         fGreen(GreenLanes(srcFactor)),
         gBlueRed(BlueRedLanes(~dstFactor)),
         gGreen(GreenLanes(~dstFactor)) {}
-  VELMORA_SIMD_TARGET static Reg BlueRedLanes(std::uint32_t f) {
-    return V::Set32((f & 0xFF) | (f & 0xFF0000));
-  }
+  VELMORA_SIMD_TARGET static Reg BlueRedLanes(std::uint32_t f) { return V::Set32((f & 0xFF) | (f & 0xFF0000)); }
   VELMORA_SIMD_TARGET static Reg GreenLanes(std::uint32_t f) { return V::Set32((f >> 8 & 0xFF) * 0x10001u); }
   // hat * f >> 8 per lane.
   VELMORA_SIMD_TARGET static Reg Scale(Reg hat, Reg f) { return V::template Srl16<8>(V::MulLo16(hat, f)); }

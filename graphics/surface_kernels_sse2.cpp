@@ -84,7 +84,8 @@ inline __m128i Factor16(std::uint32_t f) { return Lo16(_mm_set1_epi32(static_cas
 
 void KeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p) {
   const __m128i key = _mm_set1_epi32(static_cast<int>(p.key));
-  ForEachVector<V128>(d, s, n, [key](__m128i sv, __m128i dv) { return V128::Select(_mm_cmpeq_epi32(sv, key), dv, sv); });
+  ForEachVector<V128>(d, s, n,
+                      [key](__m128i sv, __m128i dv) { return V128::Select(_mm_cmpeq_epi32(sv, key), dv, sv); });
 }
 
 void CopyRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams&) {

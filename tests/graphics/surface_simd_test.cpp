@@ -59,10 +59,10 @@ std::vector<FormCase> SimdForms() {
 
 // One slot over n pixels at offset, drawn by the scalar reference and by the
 // form on two copies of d: {reference result, form's result}.
-std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> DrawBoth(
-    const FormCase& form, RowFn KernelSet::*fn, const std::vector<std::uint32_t>& d,
-    const std::vector<std::uint32_t>& s, int offset, int n, const blit::RowParams& p) {
-  std::vector<std::uint32_t> want = d, got = d;
+using Pixels = std::vector<std::uint32_t>;
+std::pair<Pixels, Pixels> DrawBoth(const FormCase& form, RowFn KernelSet::*fn, const Pixels& d, const Pixels& s,
+                                   int offset, int n, const blit::RowParams& p) {
+  Pixels want = d, got = d;
   (blit::ScalarKernels(form.set).*fn)(want.data() + offset, s.data() + offset, n, p);
   (form.kernels->*fn)(got.data() + offset, s.data() + offset, n, p);
   return {want, got};
