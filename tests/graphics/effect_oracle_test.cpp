@@ -154,15 +154,15 @@ TEST(Oracle, Ripple) {
 // turns. Products that pass 2^31 wrap, as 32-bit arithmetic does.
 std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
-void VortexOracle(int effect, Image* d, Image* a, Image* b, int level, int param) {
+void VortexOracle(int effect, Image* d, Image* a, Image* b, int level, int param, int w = 800, int h = 600) {
   const TransitionLookupBlock& t = *TransitionLookup;
-  const int w = 800, h = 600, cx = w / 2, cy = h / 2, L = level;
+  const int cx = w / 2, cy = h / 2, L = level;
   Image* sampled = effect == 18 || param != 0 ? a : b;
   if (effect != 18) Image::Copy(d, 0, 0, param == 0 ? a : b, 0, 0, w, h);
   const int K = effect == 18 ? 2 * (255 - L) : param == 0 ? 2 * L : 2 * (256 - L);
   const std::int32_t E = t.Dist(cy, cx);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
+  for (int y = 0; y < std::min(h, d->Height()); ++y) {
+    for (int x = 0; x < std::min(w, d->Width()); ++x) {
       int ox = x - cx, oy = y - cy;
       const std::int32_t R = t.Dist(std::abs(oy), std::abs(ox));
       if (effect == 16) {
@@ -201,6 +201,156 @@ TEST(Oracle, Vortices) {
         VortexOracle(effect, oracle.get(), a.get(), b.get(), level, param);
         ASSERT_TRUE(SamePixels(*ours, *oracle)) << effect << " level " << level << " param " << param;
       }
+    }
+  }
+}
+
+// Rectangles other than the screen, a D smaller than the rectangle, a
+// sampled picture smaller than D, and D drawn from itself (pixel by pixel).
+TEST(Oracle, VorticesOtherShapesAndInPlace) {
+  ASSERT_TRUE(EnsureTransitionLookup());
+  auto pattern = [](int w, int h, std::uint32_t k) {
+    return testimg::Pattern(w, h, [k](int x, int y) { return static_cast<std::uint32_t>(x * 131 + y * 977) ^ k; });
+  };
+  struct Shape {
+    int w, h, dw, dh, aw, ah;
+  };
+  for (const Shape& c : {Shape{333, 201, 800, 600, 800, 600}, Shape{1001, 701, 800, 600, 800, 600},
+                         Shape{800, 600, 500, 400, 800, 600}, Shape{800, 600, 800, 600, 300, 200}}) {
+    auto a = pattern(c.aw, c.ah, 0x5A5A5A5Au), b = pattern(800, 600, 0x00C0FFEEu);
+    for (int effect : {16, 17, 18}) {
+      for (int param : {0, 1}) {
+        for (int level : {2, 128, 254}) {
+          auto ours = Tagged(kTagD, c.dw, c.dh), oracle = Tagged(kTagD, c.dw, c.dh);
+          RunTransition(effect, ours.get(), a.get(), b.get(), 0, 0, 0, 0, c.w, c.h, level, param);
+          VortexOracle(effect, oracle.get(), a.get(), b.get(), level, param, c.w, c.h);
+          ASSERT_TRUE(SamePixels(*ours, *oracle))
+              << effect << " level " << level << " param " << param << " rect " << c.w << "x" << c.h;
+        }
+      }
+    }
+  }
+  for (int effect : {16, 17, 18}) {
+    for (int level : {3, 128, 253}) {
+      auto b = pattern(800, 600, 0x00C0FFEEu);
+      auto ours = pattern(800, 600, 1), oracle = pattern(800, 600, 1);
+      Step(effect, ours.get(), ours.get(), b.get(), level, 1);
+      VortexOracle(effect, oracle.get(), oracle.get(), b.get(), level, 1);
+      ASSERT_TRUE(SamePixels(*ours, *oracle)) << effect << " in place, level " << level;
+    }
+  }
+}
+
+// The ripple on a D smaller than the screen, and drawn from D itself.
+TEST(Oracle, RippleSmallDAndInPlace) {
+  ASSERT_TRUE(EnsureTransitionLookup());
+  auto a = testimg::Pattern(800, 600, [](int x, int y) { return static_cast<std::uint32_t>(x * 131 + y * 977); });
+  auto b = Tagged(kTagB);
+  for (int level : {1, 99, 254}) {
+    auto ours = Tagged(kTagD, 517, 333), oracle = Tagged(kTagD, 517, 333);
+    Step(36, ours.get(), a.get(), b.get(), level);
+    RippleOracle(oracle.get(), a.get(), b.get(), level);
+    ASSERT_TRUE(SamePixels(*ours, *oracle)) << "small D, level " << level;
+    auto self = Tagged(kTagA), selfOracle = Tagged(kTagA);
+    Step(36, self.get(), self.get(), b.get(), level);
+    RippleOracle(selfOracle.get(), selfOracle.get(), b.get(), level);
+    ASSERT_TRUE(SamePixels(*self, *selfOracle)) << "in place, level " << level;
+  }
+}
+
+// The flying tiles with true divisions and one Image call per tile.
+void TileOracle(int effect, Image* d, Image* a, Image* b, int dx, int dy, int w, int h, int level) {
+  const TransitionLookupBlock& t = *TransitionLookup;
+  const int cx = w / 2, cy = h / 2, th = effect == 21 ? 2 : 4, wh = w + h, q = 2 * (256 - level);
+  int spread = wh - (wh * level >> 8);
+  if (effect == 19) Image::Copy(d, 0, 0, b, 0, 0, w, h);
+  if (effect == 20) {
+    Image::Copy(d, 0, 0, a, 0, 0, w, h);
+    spread = wh - ((256 - level) * wh >> 8);
+  }
+  for (int y = 0, row = 0; y < h; y += th, ++row) {
+    for (int x = 0, col = 0; x < w; x += 4, ++col) {
+      int ox = x - cx, oy = y - cy;
+      const int R = t.Dist(std::abs(oy), std::abs(ox)) >> 16;
+      if (R != 0 && effect == 21) {
+        ox = (Wrap(std::int64_t{t.cos[(q - 128) & 511]} * (ox * 256)) >> 16) / R;
+        oy = (Wrap(std::int64_t{t.cos[q & 511]} * (oy * 256)) >> 16) / R;
+      } else if (R != 0) {
+        ox = ox * 256 / R;
+        oy = oy * 256 / R;
+      }
+      const int cw = std::min(4, w - x), ch = std::min(th, h - y);
+      if (effect == 21) {
+        Image::Copy(d, dx + x + (ox * spread >> 8), dy + y + (oy * spread >> 8), a, x, y, cw, ch);
+        continue;
+      }
+      const int rj = t.rnd[(40 * row + 4 * col) & 255], ri = t.rnd[(64 * row + 4 * col) & 255];
+      Image::StretchCrossFade(d, dx + x + (ox * rj * spread >> 16), dy + y + (oy * ri * spread >> 16), cw, ch, b, 0, x,
+                              y, cw, ch, effect == 19 ? level : 255 - level);
+    }
+  }
+}
+
+TEST(Oracle, FlyingTiles) {
+  ASSERT_TRUE(EnsureTransitionLookup());
+  struct Case {
+    int dx, dy, w, h, dw, dh, aw, ah;
+  };
+  for (const Case& c : {Case{0, 0, 800, 600, 800, 600, 800, 600}, Case{-50, 30, 333, 201, 800, 600, 800, 600},
+                        Case{0, 0, 800, 600, 16, 16, 800, 600}, Case{7, -9, 800, 600, 800, 600, 300, 200},
+                        Case{0, 0, 1198, 898, 800, 600, 800, 600}}) {
+    auto a = Tagged(kTagA, c.aw, c.ah), b = Tagged(kTagB);
+    for (int effect : {19, 20, 21}) {
+      for (int level : {1, 2, 128, 254}) {
+        auto ours = Tagged(kTagD, c.dw, c.dh), oracle = Tagged(kTagD, c.dw, c.dh);
+        RunTransition(effect, ours.get(), a.get(), b.get(), c.dx, c.dy, 0, 0, c.w, c.h, level, 0);
+        TileOracle(effect, oracle.get(), a.get(), b.get(), c.dx, c.dy, c.w, c.h, level);
+        ASSERT_TRUE(SamePixels(*ours, *oracle)) << effect << " level " << level << " rect " << c.w << "x" << c.h;
+      }
+    }
+  }
+  // Tiles copied within one picture read what earlier tiles wrote.
+  for (int level : {2, 128}) {
+    auto ours = Tagged(kTagA), oracle = Tagged(kTagA);
+    Step(21, ours.get(), ours.get(), nullptr, level);
+    TileOracle(21, oracle.get(), oracle.get(), nullptr, 0, 0, 800, 600, level);
+    ASSERT_TRUE(SamePixels(*ours, *oracle)) << "in place, level " << level;
+  }
+}
+
+// Through grey pixel by pixel, over rectangles that pictures of other sizes
+// cut, with row lengths that leave a remainder after groups of four.
+void GreyOracle(Image* d, Image* a, Image* b, int dx, int dy, int w, int h, int level) {
+  const int r = static_cast<int>((std::int64_t{level} * 2) & 255);
+  auto inside = [&](const Image* p, int x, int y) { return x >= 0 && y >= 0 && x < p->Width() && y < p->Height(); };
+  for (int y = dy; y < dy + h; ++y) {
+    for (int x = dx; x < dx + w; ++x) {
+      if (!inside(d, x, y) || !inside(a, x, y) || (level < 128 && !inside(b, x, y))) continue;
+      const std::uint32_t ap = Px(*a, x, y), bp = level < 128 ? Px(*b, x, y) : 0;
+      const int g = static_cast<int>((ap & 0xFF) + (ap >> 8 & 0xFF) + (ap >> 16 & 0xFF)) / 3;
+      std::uint32_t out = Px(*d, x, y) & 0xFF000000u;
+      for (int ch = 0; ch < 3; ++ch) {
+        const int av = ap >> (8 * ch) & 0xFF, bv = bp >> (8 * ch) & 0xFF;
+        const int v = level >= 128 ? g + ((av - g) * r >> 8) : bv + ((g - bv) * r >> 8);
+        out |= static_cast<std::uint32_t>(v) << (8 * ch);
+      }
+      d->GetSurface()->Row(y)[x] = out;
+    }
+  }
+}
+
+TEST(Oracle, ThroughGrey) {
+  auto a = testimg::Pattern(800, 600, [](int x, int y) { return static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u); });
+  auto b = testimg::Pattern(700, 650, [](int x, int y) { return static_cast<std::uint32_t>(x * 7 ^ y * 7919); });
+  struct Rect {
+    int dx, dy, w, h;
+  };
+  for (const Rect& c : {Rect{0, 0, 800, 600}, Rect{13, 7, 37, 5}, Rect{-5, -3, 803, 606}}) {
+    for (int level : {-5, 1, 64, 127, 128, 129, 200, 255, 300}) {
+      auto ours = Tagged(kTagD, 790, 610), oracle = Tagged(kTagD, 790, 610);
+      RunTransition(73, ours.get(), a.get(), b.get(), c.dx, c.dy, 0, 0, c.w, c.h, level, 0);
+      GreyOracle(oracle.get(), a.get(), b.get(), c.dx, c.dy, c.w, c.h, level);
+      ASSERT_TRUE(SamePixels(*ours, *oracle)) << "level " << level << " at " << c.dx << "," << c.dy;
     }
   }
 }
