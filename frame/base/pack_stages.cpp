@@ -322,29 +322,23 @@ StageResult DecodeBwt(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* 
   if (m == 0) return Finish(&data, 0, out);
   std::uint32_t primary = BigEndian32(in + m);
   if (primary >= m) return Damaged("BWT primary index outside the block");
-  // Each transform entry carries the next position above its block byte, so
-  // a step of the walk touches one entry.
+  // Each transform entry carries the next row above its block byte, so a
+  // step of the walk touches one entry.
   std::unique_ptr<std::uint32_t[], decltype(&std::free)> t(
       static_cast<std::uint32_t*>(std::malloc(std::size_t{m} * sizeof(std::uint32_t))), &std::free);
   if (!t) return NoMemory("count memory error");
   std::uint32_t count[256] = {};
-  for (std::uint32_t i = 0; i < m; ++i) {
-    ++count[in[i]];
-    t[i] = in[i];
-  }
+  for (std::uint32_t i = 0; i < m; ++i) ++count[in[i]];
   std::uint32_t sum = 0;
   for (auto& c : count) {
     sum += c;
     c = sum;
   }
-  for (std::uint32_t i = m; i-- > 0;) t[--count[in[i]]] |= i << 8;
-  std::uint8_t* dst = data.get();
-  std::uint32_t p = t[primary] >> 8;
-  for (std::uint32_t k = 0; k < m; ++k) {
-    std::uint32_t w = t[p];
-    dst[k] = static_cast<std::uint8_t>(w);
-    p = w >> 8;
-  }
+  // Rows first, then each row's byte in order, so that the scattered writes
+  // need not read.
+  for (std::uint32_t i = m; i-- > 0;) t[--count[in[i]]] = i << 8;
+  for (std::uint32_t i = 0; i < m; ++i) t[i] |= in[i];
+  if (!pack_detail::WalkBwt(t.get(), primary, m, data.get())) return NoMemory("BWT walk memory error");
   return Finish(&data, m, out);
 }
 

@@ -164,6 +164,48 @@ Bytes Sample(std::size_t size, unsigned seed) {
   return out;
 }
 
+std::uint32_t PrimaryOf(const Bytes& stored) {
+  std::uint32_t primary = 0;
+  for (std::size_t i = stored.size() - 4; i < stored.size(); ++i) primary = (primary << 8) | stored[i];
+  return primary;
+}
+
+// The inverse transform as its steps read: counts, the transform vector,
+// then m steps from the primary row.
+Bytes WalkedAsDefined(const Bytes& block, std::uint32_t primary) {
+  std::uint32_t m = static_cast<std::uint32_t>(block.size());
+  std::vector<std::uint32_t> count(256), t(m);
+  for (std::uint8_t c : block) ++count[c];
+  for (int c = 1; c < 256; ++c) count[c] += count[c - 1];
+  for (std::uint32_t i = m; i-- > 0;) t[--count[block[i]]] = i;
+  Bytes out(m);
+  std::uint32_t p = t[primary];
+  for (std::uint32_t k = 0; k < m; ++k) {
+    out[k] = block[p];
+    p = t[p];
+  }
+  return out;
+}
+
+TEST(PackStages, BwtOfLargeBlocksFollowsTheWalkFromThePrimaryRow) {
+  // Real transforms make one cycle through all rows; random blocks make
+  // several, so the walk from the primary row repeats a shorter one.
+  std::mt19937 rng(13);
+  Bytes noise(150000);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(rng() % 7);
+  Bytes sorted = tool::EncodeBwt(Sample(120000, 4));
+  const struct {
+    Bytes block;
+    std::uint32_t primary;
+  } cases[] = {{noise, 0}, {noise, 149999}, {Bytes(70000, 'q'), 69999},
+               {Bytes(sorted.begin(), sorted.end() - 4), PrimaryOf(sorted)}};
+  for (const auto& c : cases) {
+    Bytes in = c.block;
+    for (int shift = 24; shift >= 0; shift -= 8) in.push_back(static_cast<std::uint8_t>(c.primary >> shift));
+    EXPECT_EQ(Decoded(DecodeBwt, in), WalkedAsDefined(c.block, c.primary)) << c.block.size() << " " << c.primary;
+  }
+}
+
 Bytes RoundTrip(const Bytes& raw, std::uint32_t flags) {
   std::uint32_t applied = flags;
   Bytes stored = tool::EncodeStages(raw, &applied);
