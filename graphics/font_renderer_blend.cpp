@@ -7,6 +7,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include "platform/cpu.h"
 #define VELMORA_GLYPH_SIMD 1
 #endif
 
@@ -159,8 +160,7 @@ __attribute__((target("avx2"))) void GlyphAvx2(const GlyphBlend& g, const std::u
 bool HasGlyphBlendKernel(GlyphBlendKernel kernel) {
 #if VELMORA_GLYPH_SIMD
   if (kernel == GlyphBlendKernel::Avx2) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return plat::HasAvx2();
   }
   return true;
 #else

@@ -12,6 +12,7 @@
 #include "graphics/surface_kernels_internal.h"
 #define VELMORA_SIMD_TARGET __attribute__((target("avx2")))
 #include "graphics/surface_kernels_simd.h"
+#include "platform/cpu.h"
 
 namespace blit {
 namespace {
@@ -63,14 +64,7 @@ struct V256 {
 
 }  // namespace
 
-// The check includes the system's support for the 256-bit register state.
-bool HaveAvx2() {
-  static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return have;
-}
+bool HaveAvx2() { return plat::HasAvx2(); }
 
 VELMORA_SIMD_TARGET void Avx2MmxAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& p) {
   MmxAlphaRowOf<V256>(d, s, n, p);

@@ -33,4 +33,16 @@ CpuProbe probe = nullptr;
 CpuidResult ProbeCpu() { return probe ? probe() : RealProbe(); }
 void SetCpuProbe(CpuProbe p) { probe = p; }
 
+bool HasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return have;
+#else
+  return false;
+#endif
+}
+
 }  // namespace plat

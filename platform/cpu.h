@@ -17,4 +17,8 @@ CpuidResult ProbeCpu();
 // Installs a probe; nullptr restores the real one.
 void SetCpuProbe(CpuProbe probe);
 
+// Whether the processor and the system support AVX2 (the 256-bit register
+// state included); checked once. Faster forms of some kernels depend on it.
+bool HasAvx2();
+
 }  // namespace plat
