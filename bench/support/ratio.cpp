@@ -19,8 +19,10 @@ std::vector<Ratio>& Ratios() {
 }
 
 // Keeps the real time per iteration of every run while printing as usual.
+// Plain output (no colour codes), so that the ratio lines start their lines.
 class Collector : public benchmark::ConsoleReporter {
  public:
+  Collector() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0)
