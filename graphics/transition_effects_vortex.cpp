@@ -69,7 +69,7 @@ class SampleRows {
     const std::int32_t zy = y < cy_ ? -zoomed_[static_cast<std::size_t>(ay)] : zoomed_[static_cast<std::size_t>(ay)];
     const std::int32_t* dist = &t_.dist[ay * kDistColumns];
     const int right = cols_ - 1 - cx_;  // the last a with cx + a in the row
-    for (int a = std::max(0, cx_ - cols_ + 1); a <= cx_; ++a) {
+    for (int a = cx_; a >= std::max(0, cx_ - cols_ + 1); --a) {
       const Turn turn = turns_[static_cast<std::size_t>((E_ - dist[a]) >> 16)];
       const std::int32_t z = zoomed_[static_cast<std::size_t>(a)];
       // The zoomed offsets meet the cosines in wrapping 32-bit products.
