@@ -61,28 +61,40 @@ class SampleRows {
   SampleRows(const TransitionLookupBlock& t, const VortexParams& p, const Pixels& s, int w, int h, int cols)
       : t_(t), s_(s), cx_(w / 2), cy_(h / 2), cols_(cols), E_(t.Dist(cy_, cx_)), turns_(RingTurns(t, E_, p.twist)),
         zoomed_(ZoomedOffsets(std::max(cx_, cy_), p.kind == Vortex::Zoom,
-                              p.param == 0 ? 256 - p.level : p.level)),
-        at_(static_cast<std::size_t>(cols)) {}
+                              p.param == 0 ? 256 - p.level : p.level)) {
+    for (std::vector<std::ptrdiff_t>& at : at_) at.resize(static_cast<std::size_t>(cols));
+  }
 
-  const std::ptrdiff_t* Row(int y) {
+  // Row y's offsets, and with `mirror` those of row 2cy - y as well: the
+  // rows on both sides of the centre share their rings and products too.
+  const std::ptrdiff_t* Row(int y, bool mirror = false) {
     const int ay = std::abs(y - cy_);
     const std::int32_t zy = y < cy_ ? -zoomed_[static_cast<std::size_t>(ay)] : zoomed_[static_cast<std::size_t>(ay)];
     const std::int32_t* dist = &t_.dist[ay * kDistColumns];
     const int right = cols_ - 1 - cx_;  // the last a with cx + a in the row
+    // From the edges inward, so that the first pixels blended are the first
+    // prefetched.
     for (int a = cx_; a >= std::max(0, cx_ - cols_ + 1); --a) {
       const Turn turn = turns_[static_cast<std::size_t>((E_ - dist[a]) >> 16)];
       const std::int32_t z = zoomed_[static_cast<std::size_t>(a)];
       // The zoomed offsets meet the cosines in wrapping 32-bit products.
       const std::int32_t pc = MulWrap(turn.c, z), ps = MulWrap(turn.s, z);
-      const std::int32_t u0 = cx_ - (MulWrap(turn.s, zy) >> 16), v0 = cy_ + (MulWrap(turn.c, zy) >> 16);
-      at_[static_cast<std::size_t>(cx_ - a)] = Offset(u0 + (NegWrap(pc) >> 16), v0 + (NegWrap(ps) >> 16));
-      if (a <= right) at_[static_cast<std::size_t>(cx_ + a)] = Offset(u0 + (pc >> 16), v0 + (ps >> 16));
+      const std::int32_t qs = MulWrap(turn.s, zy), qc = MulWrap(turn.c, zy);
+      Put(0, a, a <= right, cx_ - (qs >> 16), cy_ + (qc >> 16), pc, ps);
+      if (mirror) Put(1, a, a <= right, cx_ - (NegWrap(qs) >> 16), cy_ + (NegWrap(qc) >> 16), pc, ps);
     }
-    return at_.data();
+    return at_[0].data();
   }
+  const std::ptrdiff_t* Mirror() const { return at_[1].data(); }
 
  private:
   static std::int32_t NegWrap(std::int32_t v) { return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(v)); }
+  // The pixels cx - a and (when inside) cx + a of buffer k.
+  void Put(int k, int a, bool right, std::int32_t u0, std::int32_t v0, std::int32_t pc, std::int32_t ps) {
+    std::vector<std::ptrdiff_t>& at = at_[k];
+    at[static_cast<std::size_t>(cx_ - a)] = Offset(u0 + (NegWrap(pc) >> 16), v0 + (NegWrap(ps) >> 16));
+    if (right) at[static_cast<std::size_t>(cx_ + a)] = Offset(u0 + (pc >> 16), v0 + (ps >> 16));
+  }
   std::ptrdiff_t Offset(std::int32_t u, std::int32_t v) const {
     if (!s_.Contains(u, v)) return -1;
     const std::ptrdiff_t at = v * s_.stride + u;
@@ -96,7 +108,7 @@ class SampleRows {
   const std::int32_t E_;
   const std::vector<Turn> turns_;
   const std::vector<std::int32_t> zoomed_;
-  std::vector<std::ptrdiff_t> at_;
+  std::vector<std::ptrdiff_t> at_[2];
 };
 
 // dr[x] = Mix256(sample, dr[x], ws) for the pixels whose sample lies inside,
@@ -144,16 +156,28 @@ void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& 
   const std::uint32_t ws = p.kind == Vortex::Zoom                    ? 256
                            : p.kind == Vortex::Fade && p.param == 0 ? static_cast<std::uint32_t>(256 - p.level)
                                                                       : static_cast<std::uint32_t>(p.level);
-  [[maybe_unused]] const bool alias = fx::Overlap(d, s);
   SampleRows samples(t, p, s, w, h, cols);
-  for (int y = 0; y < rows; ++y) {
+  auto blend = [&](int y, const std::ptrdiff_t* at, bool wide) {
     std::uint32_t* dr = d.Row(y);
-    const std::ptrdiff_t* at = samples.Row(y);
     int done = 0;
 #if defined(__SSE2__)
-    if (!alias) done = BlendRowSse2(dr, at, s.base, cols, ws);
+    if (wide) done = BlendRowSse2(dr, at, s.base, cols, ws);
 #endif
     BlendRow(dr, at, s.base, done, cols, ws);
+  };
+  if (fx::Overlap(d, s)) {
+    for (int y = 0; y < rows; ++y) blend(y, samples.Row(y), false);
+    return;
+  }
+  // Pixels of different pictures can go in any order: the rows above the
+  // centre are drawn together with their mirrors below.
+  const int cy = h / 2;
+  for (int y = 0; y < rows; ++y) {
+    const int mirror = 2 * cy - y;
+    if (y > cy && mirror >= 0) continue;  // drawn with row `mirror`
+    const bool pair = y < cy && mirror < rows;
+    blend(y, samples.Row(y, pair), true);
+    if (pair) blend(mirror, samples.Mirror(), true);
   }
 }
 
