@@ -117,6 +117,17 @@ inline void CopyMatch(std::uint8_t* out, std::uint32_t o, std::uint32_t distance
   }
 }
 
+// Counts the bytes of `in` into two tables, alternately, so that a run of one
+// byte does not wait on one counter.
+void CountBytes(const std::uint8_t* in, std::uint32_t size, std::uint32_t* even, std::uint32_t* odd) {
+  std::uint32_t i = 0;
+  for (; i + 2 <= size; i += 2) {
+    ++even[in[i]];
+    ++odd[in[i + 1]];
+  }
+  if (i < size) ++even[in[i]];
+}
+
 }  // namespace
 
 std::uint8_t* PackAlloc(std::uint32_t size) { return static_cast<std::uint8_t*>(std::malloc(size ? size : 1)); }
@@ -313,6 +324,44 @@ StageResult DecodeLzss(const std::uint8_t* in, std::uint32_t inSize, PackBuffer*
 
 // --- Burrows-Wheeler
 
+namespace {
+
+// Fills the transform vector of the m-byte block `in` (m >= 1): entry r
+// holds the block byte of row r and, above it, the place the row came from.
+void FillTransform(const std::uint8_t* in, std::uint32_t m, std::uint32_t* t) {
+  // The rows of byte c: first those of its places in the lower half of the
+  // block, then those in the upper half, each in the order of the places.
+  // The halves fill their rows as two independent chains of counters.
+  std::uint32_t half = m / 2;
+  std::uint32_t lowerEnd[256], upperEnd[256];
+  {
+    std::uint32_t counts[4][256] = {};
+    CountBytes(in, half, counts[0], counts[1]);
+    CountBytes(in + half, m - half, counts[2], counts[3]);
+    std::uint32_t sum = 0;
+    for (int c = 0; c < 256; ++c) {
+      sum += counts[0][c] + counts[1][c];
+      lowerEnd[c] = sum;
+      sum += counts[2][c] + counts[3][c];
+      upperEnd[c] = sum;
+    }
+  }
+  for (std::uint32_t j = 0; j < half; ++j) {
+    std::uint32_t upper = m - 1 - j;
+    std::uint32_t lower = half - 1 - j;
+    std::uint32_t upperRow = --upperEnd[in[upper]];
+    std::uint32_t lowerRow = --lowerEnd[in[lower]];
+    t[upperRow] = (upper << 8) | in[upperRow];
+    t[lowerRow] = (lower << 8) | in[lowerRow];
+  }
+  if (m & 1) {  // the upper half's first place
+    std::uint32_t row = --upperEnd[in[half]];
+    t[row] = (half << 8) | in[row];
+  }
+}
+
+}  // namespace
+
 StageResult DecodeBwt(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* out) {
   if (inSize < 4) return Damaged("BWT block shorter than its index");
   std::uint32_t m = inSize - 4;
@@ -327,17 +376,7 @@ StageResult DecodeBwt(const std::uint8_t* in, std::uint32_t inSize, PackBuffer* 
   std::unique_ptr<std::uint32_t[], decltype(&std::free)> t(
       static_cast<std::uint32_t*>(std::malloc(std::size_t{m} * sizeof(std::uint32_t))), &std::free);
   if (!t) return NoMemory("count memory error");
-  std::uint32_t count[256] = {};
-  for (std::uint32_t i = 0; i < m; ++i) ++count[in[i]];
-  std::uint32_t sum = 0;
-  for (auto& c : count) {
-    sum += c;
-    c = sum;
-  }
-  // Rows first, then each row's byte in order, so that the scattered writes
-  // need not read.
-  for (std::uint32_t i = m; i-- > 0;) t[--count[in[i]]] = i << 8;
-  for (std::uint32_t i = 0; i < m; ++i) t[i] |= in[i];
+  FillTransform(in, m, t.get());
   if (!pack_detail::WalkBwt(t.get(), primary, m, data.get())) return NoMemory("BWT walk memory error");
   return Finish(&data, m, out);
 }

@@ -191,13 +191,13 @@ TEST(PackStages, BwtOfLargeBlocksFollowsTheWalkFromThePrimaryRow) {
   // Real transforms make one cycle through all rows; random blocks make
   // several, so the walk from the primary row repeats a shorter one.
   std::mt19937 rng(13);
-  Bytes noise(150000);
+  Bytes noise(150001);
   for (auto& b : noise) b = static_cast<std::uint8_t>(rng() % 7);
   Bytes sorted = tool::EncodeBwt(Sample(120000, 4));
   const struct {
     Bytes block;
     std::uint32_t primary;
-  } cases[] = {{noise, 0}, {noise, 149999}, {Bytes(70000, 'q'), 69999},
+  } cases[] = {{noise, 0}, {noise, 150000}, {Bytes(70001, 'q'), 69999},
                {Bytes(sorted.begin(), sorted.end() - 4), PrimaryOf(sorted)}};
   for (const auto& c : cases) {
     Bytes in = c.block;
