@@ -124,7 +124,8 @@ void BlendRow(std::uint32_t* dr, const std::ptrdiff_t* at, const std::uint32_t* 
 int BlendRowSse2(std::uint32_t* dr, const std::ptrdiff_t* at, const std::uint32_t* s, int n, std::uint32_t ws) {
   const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i wS = _mm_set1_epi16(static_cast<short>(ws)), wD = _mm_set1_epi16(static_cast<short>(256 - ws));
-  auto sample = [&](int x) { return static_cast<int>(at[x] >= 0 ? s[at[x]] : 0); };
+  // An outside pixel reads the first sample and keeps its own value.
+  auto sample = [&](int x) { return static_cast<int>(s[std::max<std::ptrdiff_t>(at[x], 0)]); };
   auto outside = [&](int x) { return at[x] < 0 ? -1 : 0; };
   int x = 0;
   for (; x + 4 <= n; x += 4) {
