@@ -38,16 +38,17 @@ class RippleRings {
   fx::Reciprocals reciprocals_;
 };
 
-// One row's displacements: u = x + du[x] and v = y + dv[x] before clamping,
-// and the brightness shift o = dv[x]. Both are at most 8 in size.
+// The displacements of the two rows 300 - ky and 300 + ky: u = x + du[x]
+// and v = y + dv[x] before clamping, and the brightness shift o = dv[x], with
+// dv negated above the centre. All are at most 8 in size.
 struct RippleRow {
-  std::vector<std::int16_t> du = std::vector<std::int16_t>(kCx * 2 + 1), dv = du;
+  std::vector<std::int16_t> du = std::vector<std::int16_t>(kCx * 2 + 1), down = du, up = du;
 
   // du = (x - 400) x m / r and dv = (y - 300) x m / r: with truncating
   // division both are odd in the offsets from the centre, so the pixels
-  // 400 + kx and 400 - kx share one pair of quotients.
-  void Build(const TransitionLookupBlock& t, const RippleRings& rings, int y) {
-    const int ky = std::abs(y - kCy);
+  // 400 + kx and 400 - kx, and the rows above and below, share one pair of
+  // quotients.
+  void Build(const TransitionLookupBlock& t, const RippleRings& rings, int ky) {
     const std::int32_t* dist = &t.dist[ky * kDistColumns];
     for (int kx = 0; kx <= kCx; ++kx) {
       const int r = (dist[kx] >> 16) + 1;  // trunc(sqrt(kx^2 + ky^2) + 1)
@@ -55,16 +56,18 @@ struct RippleRow {
       const auto right = static_cast<std::size_t>(kCx + kx), left = static_cast<std::size_t>(kCx - kx);
       du[right] = static_cast<std::int16_t>(qu);
       du[left] = static_cast<std::int16_t>(-qu);
-      dv[right] = dv[left] = static_cast<std::int16_t>(y < kCy ? -qo : qo);
+      down[right] = down[left] = static_cast<std::int16_t>(qo);
+      up[right] = up[left] = static_cast<std::int16_t>(-qo);
     }
   }
+  const std::int16_t* Dv(int y) const { return y < kCy ? up.data() : down.data(); }
 };
 
 // Pixels x0 to x1 of row y, one after the other.
 void BlendRipple(std::uint32_t* dr, const std::uint32_t* br, const RippleRow& row, const Pixels& a,
                  const fx::Lut& lutA, const fx::Lut& lutB, int y, int x0, int x1) {
   for (int x = x0; x < x1; ++x) {
-    const std::int32_t o = row.dv[static_cast<std::size_t>(x)];
+    const std::int32_t o = row.Dv(y)[x];
     const std::int32_t u = std::clamp(x + row.du[static_cast<std::size_t>(x)], 0, kMaxU);
     const std::int32_t v = std::clamp(y + o, 0, kMaxV);
     if (!a.Contains(u, v)) continue;
@@ -93,7 +96,7 @@ int BlendRippleSse2(std::uint32_t* dr, const std::uint32_t* br, const RippleRow&
   int x = x0;
   for (; x + 4 <= x1; x += 4) {
     const __m128i du = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.du.data() + x));
-    const __m128i dv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.dv.data() + x));
+    const __m128i dv = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.Dv(y) + x));
     const __m128i xs = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(x)), step);
     const __m128i u = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(xs, du), zero), maxU);
     const __m128i v = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(rowY, dv), zero), maxV);
@@ -125,12 +128,13 @@ int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, 
   const Pixels d = fx::PixelsOf(dst), a = fx::PixelsOf(src), b = fx::PixelsOf(old);
   const fx::Area area = fx::Cover(800, 600, {{d, 0, 0}, {b, 0, 0}});
   if (!a || area.Empty()) return 0;
-  // Four pixels at a time need every sample inside A, and reading A while
-  // writing D that way would differ from the plain order if they were one.
-  [[maybe_unused]] const bool wide = a.w > kMaxU && a.h > kMaxV && a.stride > 0 && a.stride < (1 << 15) && !fx::Overlap(d, a);
+  // Reading A while writing D several pixels at a time, or out of order,
+  // would differ from the plain order if they were one picture; four pixels
+  // at a time also need every sample inside A.
+  const bool inPlace = fx::Overlap(d, a);
+  [[maybe_unused]] const bool wide = a.w > kMaxU && a.h > kMaxV && a.stride > 0 && a.stride < (1 << 15) && !inPlace;
   RippleRow row;
-  for (int y = area.y0; y < area.y1; ++y) {
-    row.Build(*t, rings, y);
+  auto draw = [&](int y) {
     std::uint32_t* dr = d.Row(y);
     const std::uint32_t* br = b.Row(y);
     int x = area.x0;
@@ -138,6 +142,13 @@ int TransitionEffect36(Image* dst, Image* src, Image* old, int dx, int dy, int, 
     if (wide) x = BlendRippleSse2(dr, br, row, a, level, y, x, area.x1);
 #endif
     BlendRipple(dr, br, row, a, lutA, lutB, y, x, area.x1);
+  };
+  for (int y = area.y0; y < area.y1; ++y) {
+    const int mirror = 2 * kCy - y;
+    if (!inPlace && y > kCy && mirror >= area.y0) continue;  // drawn with row `mirror`
+    row.Build(*t, rings, std::abs(y - kCy));
+    draw(y);
+    if (!inPlace && y < kCy && mirror < area.y1) draw(mirror);
   }
   return 0;
 }
