@@ -245,7 +245,9 @@ StageResult DecodeRange(const std::uint8_t* in, std::uint32_t inSize, PackBuffer
     } else {
       std::uint32_t v = x / r;
       if (v >= model->total()) return Damaged("range value outside every symbol");
-      s = model->Find(v, &cum);
+      // Neighbouring symbols are common too: most others share the last
+      // one's block.
+      if (!model->FindInBlock(recent[0] / 16, v, &s, &cum)) s = model->Find(v, &cum);
     }
     if (s == 256) break;
     if (o == n) return Damaged("range stream longer than its size");

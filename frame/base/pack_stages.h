@@ -83,9 +83,13 @@ class RangeModel {
   std::uint32_t Cum(std::uint32_t symbol) const;
   // The symbol whose interval holds `value` (< total()), with its Cum.
   std::uint32_t Find(std::uint32_t value, std::uint32_t* cum) const;
+  // The same look-up when the symbol lies in block b (< 16), which skips the
+  // search among the blocks; false when it does not.
+  bool FindInBlock(std::uint32_t b, std::uint32_t value, std::uint32_t* symbol, std::uint32_t* cum) const;
   void Update(std::uint32_t symbol);
 
  private:
+  std::uint32_t FindWithin(std::uint32_t b, std::uint32_t base, std::uint32_t value, std::uint32_t* cum) const;
   void Rebuild();
   std::uint32_t freq_[kRangeSymbols];
   std::uint16_t blockEnd_[16];       // Cum of the first symbol of block b + 1
@@ -137,16 +141,30 @@ bool WalkBwt(std::uint32_t* t, std::uint32_t primary, std::uint32_t m, std::uint
 
 }  // namespace pack_detail
 
+// The symbol of block b whose interval holds `value`, `base` being the Cum of
+// the block's first symbol.
+inline std::uint32_t RangeModel::FindWithin(std::uint32_t b, std::uint32_t base, std::uint32_t value,
+                                            std::uint32_t* cum) const {
+  std::uint32_t k = pack_detail::CountAtMost(inner_[b], value - base);
+  *cum = base + (k ? inner_[b][k - 1] : 0);
+  return 16 * b + k;
+}
+
 inline std::uint32_t RangeModel::Find(std::uint32_t value, std::uint32_t* cum) const {
   std::uint32_t b = pack_detail::CountAtMost(blockEnd_, value);
   if (b == 16) {
     *cum = blockEnd_[15];
     return 256;
   }
+  return FindWithin(b, b ? blockEnd_[b - 1] : 0, value, cum);
+}
+
+inline bool RangeModel::FindInBlock(std::uint32_t b, std::uint32_t value, std::uint32_t* symbol,
+                                    std::uint32_t* cum) const {
   std::uint32_t base = b ? blockEnd_[b - 1] : 0;
-  std::uint32_t k = pack_detail::CountAtMost(inner_[b], value - base);
-  *cum = base + (k ? inner_[b][k - 1] : 0);
-  return 16 * b + k;
+  if (value - base >= std::uint32_t{blockEnd_[b]} - base) return false;
+  *symbol = FindWithin(b, base, value, cum);
+  return true;
 }
 
 inline void RangeModel::Update(std::uint32_t symbol) {

@@ -141,6 +141,23 @@ TEST(PackStages, RangeModelHalvesAtTheLimitAndKeepsEveryFrequency) {
   EXPECT_EQ(model.Cum(256), 32641u + 255u);
 }
 
+TEST(PackStages, RangeModelLookupWithinABlockAgreesWithTheFullLookup) {
+  RangeModel model;
+  std::mt19937 rng(5);
+  for (int i = 0; i < 70000; ++i) model.Update(rng() % 40 + (i % 3) * 90);  // past one halving
+  for (std::uint32_t v = 0; v < model.total(); ++v) {
+    std::uint32_t cum = 0;
+    std::uint32_t s = model.Find(v, &cum);
+    for (std::uint32_t b = 0; b < 16; ++b) {
+      std::uint32_t inBlock = 0, inBlockCum = 0;
+      ASSERT_EQ(model.FindInBlock(b, v, &inBlock, &inBlockCum), s / 16 == b) << v << " block " << b;
+      if (s / 16 != b) continue;
+      ASSERT_EQ(inBlock, s) << v;
+      ASSERT_EQ(inBlockCum, cum) << v;
+    }
+  }
+}
+
 TEST(PackStages, ScrambleIsItsOwnInverseAndLeavesTrailingBytes) {
   Bytes data = Text("0123456789");
   ScrambleWords(data.data(), static_cast<std::uint32_t>(data.size()));
