@@ -87,8 +87,9 @@ int BlendRippleSse2(std::uint32_t* dr, const std::uint32_t* br, const RippleRow&
                     int y, int x0, int x1) {
   const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i wA = _mm_set1_epi16(static_cast<short>(level)), wB = _mm_set1_epi16(static_cast<short>(256 - level));
-  const __m128i maxU = _mm_set1_epi16(kMaxU), maxV = _mm_set1_epi16(kMaxV), step = _mm_setr_epi16(0, 1, 2, 3, 0, 0, 0, 0);
-  const __m128i rowY = _mm_set1_epi16(static_cast<short>(y)), pitch = _mm_set1_epi32(static_cast<int>(a.stride) << 16 | 1);
+  const __m128i maxU = _mm_set1_epi16(kMaxU), maxV = _mm_set1_epi16(kMaxV);
+  const __m128i step = _mm_setr_epi16(0, 1, 2, 3, 0, 0, 0, 0), rowY = _mm_set1_epi16(static_cast<short>(y));
+  const __m128i pitch = _mm_set1_epi32(static_cast<int>(a.stride) << 16 | 1);  // (u, v) pairs times (1, pitch)
   auto mix = [&](__m128i a16, __m128i b16, __m128i o16) {
     return _mm_add_epi16(
         _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(b16, wB), 8), _mm_srli_epi16(_mm_mullo_epi16(a16, wA), 8)), o16);
@@ -101,15 +102,16 @@ int BlendRippleSse2(std::uint32_t* dr, const std::uint32_t* br, const RippleRow&
     const __m128i u = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(xs, du), zero), maxU);
     const __m128i v = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(rowY, dv), zero), maxV);
     alignas(16) std::int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(_mm_unpacklo_epi16(u, v), pitch));  // v x pitch + u
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(_mm_unpacklo_epi16(u, v), pitch));
     const __m128i ap = _mm_setr_epi32(static_cast<int>(a.base[at[0]]), static_cast<int>(a.base[at[1]]),
                                       static_cast<int>(a.base[at[2]]), static_cast<int>(a.base[at[3]]));
     const __m128i bp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(br + x));
     const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dr + x));
     // 2 x o for the four channels of each pixel.
     const __m128i o2 = _mm_unpacklo_epi16(_mm_add_epi16(dv, dv), _mm_add_epi16(dv, dv));
-    __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(ap, zero), _mm_unpacklo_epi8(bp, zero), _mm_unpacklo_epi32(o2, o2)),
-                                   mix(_mm_unpackhi_epi8(ap, zero), _mm_unpackhi_epi8(bp, zero), _mm_unpackhi_epi32(o2, o2)));
+    const __m128i lo = mix(_mm_unpacklo_epi8(ap, zero), _mm_unpacklo_epi8(bp, zero), _mm_unpacklo_epi32(o2, o2));
+    const __m128i hi = mix(_mm_unpackhi_epi8(ap, zero), _mm_unpackhi_epi8(bp, zero), _mm_unpackhi_epi32(o2, o2));
+    __m128i out = _mm_packus_epi16(lo, hi);
     out = _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, dp));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + x), out);
   }

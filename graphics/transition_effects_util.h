@@ -149,10 +149,12 @@ inline bool CentreInTable(int w, int h) {
 class Reciprocals {
  public:
   explicit Reciprocals(int max) : inv_(static_cast<std::size_t>(max) + 1) {
-    for (int r = 1; r <= max; ++r) inv_[static_cast<std::size_t>(r)] = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(r) + 1;
+    for (int r = 1; r <= max; ++r)
+      inv_[static_cast<std::size_t>(r)] = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(r) + 1;
   }
   std::int32_t Div(std::int32_t n, int r) const {
-    const std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(n)) : static_cast<std::uint64_t>(n);
+    const auto wide = static_cast<std::int64_t>(n);
+    const auto m = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
     const auto q = static_cast<std::int32_t>(m * inv_[static_cast<std::size_t>(r)] >> 32);
     return n < 0 ? -q : q;
   }
