@@ -329,7 +329,7 @@ StageResult DecodeLzss(const std::uint8_t* in, std::uint32_t inSize, PackBuffer*
 namespace {
 
 // Fills the transform vector of the m-byte block `in` (m >= 1): entry r
-// holds the block byte of row r and, above it, the place the row came from.
+// holds the block byte of row r and, above it, T[r], the row that follows r.
 void FillTransform(const std::uint8_t* in, std::uint32_t m, std::uint32_t* t) {
   // The rows of byte c: first those of its places in the lower half of the
   // block, then those in the upper half, each in the order of the places.

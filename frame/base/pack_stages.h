@@ -131,12 +131,13 @@ inline void AddFrom(std::uint16_t* sums, std::uint32_t from) {
 }
 #endif
 
+// Rows of a Burrows-Wheeler block stay below 2^23.
+inline constexpr std::uint32_t kWalkRowMask = 0x7FFFFF;
 // Undoes the Burrows-Wheeler transform of an m-byte block (1 <= m <= 2^23)
 // from its transform vector: entry r holds the block byte of row r in bits
-// 0-7 and the row that follows r above them. dst[k] receives the block byte
-// of row T^(k+1)(primary). False when memory runs out. Bit 31 of the entries
-// is used while walking and is 0 again on return.
-inline constexpr std::uint32_t kWalkRowMask = 0x7FFFFF;
+// 0-7 and T[r], the row that follows r, above them. dst[k] receives the
+// block byte of row T^(k+1)(primary). False when memory runs out. Bit 31 of
+// the entries is used while walking and is 0 again on return.
 bool WalkBwt(std::uint32_t* t, std::uint32_t primary, std::uint32_t m, std::uint8_t* dst);
 
 }  // namespace pack_detail
