@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -18,15 +19,19 @@ std::vector<Ratio>& Ratios() {
   return r;
 }
 
-// Keeps the real time per iteration of every run while printing as usual.
-// Plain output (no colour codes), so that the ratio lines start their lines.
+// Keeps the best real time per iteration of every benchmark over its
+// repetitions while printing as usual: on a shared machine the minimum is the
+// estimate least disturbed by others. Plain output (no colour codes), so that
+// the ratio lines start their lines.
 class Collector : public benchmark::ConsoleReporter {
  public:
   Collector() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
+      const double t = run.GetAdjustedRealTime();
+      auto [it, fresh] = times.emplace(run.benchmark_name(), t);
+      if (!fresh && t < it->second) it->second = t;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -40,6 +45,15 @@ void AddRatio(const std::string& name, const std::string& peer, const std::strin
 }
 
 int Main(int argc, char** argv) {
+  // Three repetitions unless asked otherwise; the ratios use the best of them.
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=3";
+  bool given = false;
+  for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  if (!given) args.insert(args.begin() + 1, repetitions);
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Collector collector;
