@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/fake/scoped_service.h"
 
 namespace plat {
 
@@ -46,15 +47,6 @@ class FakeClock final : public Clock {
 };
 
 // Installs a FakeClock for the lifetime of the object.
-class ScopedFakeClock {
- public:
-  explicit ScopedFakeClock(std::uint32_t start = 0) : clock_(start) { InstallClock(&clock_); }
-  ~ScopedFakeClock() { InstallClock(nullptr); }
-  FakeClock& operator*() { return clock_; }
-  FakeClock* operator->() { return &clock_; }
-
- private:
-  FakeClock clock_;
-};
+using ScopedFakeClock = ScopedService<FakeClock, &InstallClock>;
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/msgbox.h"
+#include "platform/fake/scoped_service.h"
 
 namespace plat {
 
@@ -32,15 +33,6 @@ class FakeDialogs final : public Dialogs {
   std::vector<RecordedBox> boxes_;
 };
 
-class ScopedFakeDialogs {
- public:
-  ScopedFakeDialogs() { InstallDialogs(&dialogs_); }
-  ~ScopedFakeDialogs() { InstallDialogs(nullptr); }
-  FakeDialogs& operator*() { return dialogs_; }
-  FakeDialogs* operator->() { return &dialogs_; }
-
- private:
-  FakeDialogs dialogs_;
-};
+using ScopedFakeDialogs = ScopedService<FakeDialogs, &InstallDialogs>;
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/glyphs.h"
+#include "platform/fake/scoped_service.h"
 
 namespace plat {
 
@@ -43,15 +44,6 @@ class FakeGlyphSource final : public GlyphSource {
 SourceGlyph MakeGlyph(int w, int h, int ox, int oy, int advance, std::vector<std::uint8_t> coverage);
 
 // Installs a FakeGlyphSource for the lifetime of the object.
-class ScopedFakeGlyphs {
- public:
-  ScopedFakeGlyphs() { InstallGlyphSource(&source_); }
-  ~ScopedFakeGlyphs() { InstallGlyphSource(nullptr); }
-  FakeGlyphSource& operator*() { return source_; }
-  FakeGlyphSource* operator->() { return &source_; }
-
- private:
-  FakeGlyphSource source_;
-};
+using ScopedFakeGlyphs = ScopedService<FakeGlyphSource, &InstallGlyphSource>;
 
 }  // namespace plat

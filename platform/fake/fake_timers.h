@@ -7,6 +7,7 @@
 
 #include "platform/fake/fake_clock.h"
 #include "platform/timers.h"
+#include "platform/fake/scoped_service.h"
 
 namespace plat {
 
@@ -34,14 +35,6 @@ class VirtualTimerService final : public TimerService {
 };
 
 // Installs a VirtualTimerService on `clock` for the lifetime of the object.
-class ScopedVirtualTimers {
- public:
-  explicit ScopedVirtualTimers(FakeClock& clock) : service_(clock) { InstallTimerService(&service_); }
-  ~ScopedVirtualTimers() { InstallTimerService(nullptr); }
-  VirtualTimerService* operator->() { return &service_; }
-
- private:
-  VirtualTimerService service_;
-};
+using ScopedVirtualTimers = ScopedService<VirtualTimerService, &InstallTimerService>;
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "platform/fake/scoped_service.h"
 
 namespace plat {
 
@@ -78,15 +79,6 @@ class FakeWindowSystem final : public WindowSystem {
 };
 
 // Installs a FakeWindowSystem for the lifetime of the object.
-class ScopedFakeWindowSystem {
- public:
-  ScopedFakeWindowSystem() { InstallWindowSystem(&system_); }
-  ~ScopedFakeWindowSystem() { InstallWindowSystem(nullptr); }
-  FakeWindowSystem& operator*() { return system_; }
-  FakeWindowSystem* operator->() { return &system_; }
-
- private:
-  FakeWindowSystem system_;
-};
+using ScopedFakeWindowSystem = ScopedService<FakeWindowSystem, &InstallWindowSystem>;
 
 }  // namespace plat

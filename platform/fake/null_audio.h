@@ -14,6 +14,7 @@
 
 #include "platform/audio.h"
 #include "platform/fake/fake_clock.h"
+#include "platform/fake/scoped_service.h"
 
 namespace plat {
 
@@ -66,17 +67,6 @@ class NullAudio final : public AudioBackend {
 };
 
 // Installs a NullAudio for the lifetime of the object.
-class ScopedNullAudio {
- public:
-  explicit ScopedNullAudio(FakeClock* clock, std::uint32_t periodMs = 5) : audio_(clock, periodMs) {
-    InstallAudioBackend(&audio_);
-  }
-  ~ScopedNullAudio() { InstallAudioBackend(nullptr); }
-  NullAudio& operator*() { return audio_; }
-  NullAudio* operator->() { return &audio_; }
-
- private:
-  NullAudio audio_;
-};
+using ScopedNullAudio = ScopedService<NullAudio, &InstallAudioBackend>;
 
 }  // namespace plat
