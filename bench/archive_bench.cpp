@@ -13,8 +13,8 @@
 #include <random>
 
 #include "bench/support/ratio.h"
-#include "frame/base/memory_file.h"
-#include "frame/base/pack_stages.h"
+#include "data/memory_file.h"
+#include "data/pack_stages.h"
 #include "platform/fake/fake_files.h"
 #include "tools/lib/file_io.h"
 #include "tools/lib/pack_writer.h"

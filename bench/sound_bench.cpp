@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "bench/support/ratio.h"
-#include "frame/base/paths.h"
+#include "data/paths.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_files.h"
 #include "platform/fake/null_audio.h"

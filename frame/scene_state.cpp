@@ -1,6 +1,6 @@
 #include "frame/scene_state.h"
 
-#include "frame/base/config_data.h"
+#include "data/config_data.h"
 #include "frame/engine_calls.h"
 #include "frame/input_state.h"
 #include "frame/mode_table.h"

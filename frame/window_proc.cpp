@@ -1,7 +1,7 @@
 #include "frame/window_proc.h"
 
-#include "frame/base/config_data.h"
-#include "frame/base/paths.h"
+#include "data/config_data.h"
+#include "data/paths.h"
 #include "frame/display.h"
 #include "frame/input_state.h"
 #include "frame/paint.h"

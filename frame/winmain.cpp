@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frame/base/paths.h"
+#include "data/paths.h"
 #include "frame/display.h"
 #include "frame/scene_state.h"
 #include "frame/window_proc.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/base/memory_file.h"
-#include "frame/base/pack_stages.h"
-#include "frame/base/paths.h"
+#include "data/memory_file.h"
+#include "data/pack_stages.h"
+#include "data/paths.h"
 #include "platform/fake/fake_files.h"
 
 namespace {

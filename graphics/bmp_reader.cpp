@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/base/memory_file.h"
+#include "data/memory_file.h"
 #include "platform/files.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "frame/base/processor_level.h"
+#include "data/processor_level.h"
 #include "graphics/surface_clip.h"
 
 Image* ImageTable[kImageTableSize] = {};

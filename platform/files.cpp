@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/fake/fake_files.h"
 #include "platform/text.h"
 
 namespace plat {

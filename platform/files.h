@@ -91,4 +91,16 @@ class FileStream {
   std::unique_ptr<Impl> impl_;
 };
 
+// Test seams, used through platform/fake/fake_files.h.
+struct FileFaults {
+  bool failClose = false;  // CloseHandle releases the handle but reports failure
+  bool failWrite = false;  // FileStream::Write fails (nothing reaches the target)
+};
+
+namespace detail {
+// "" restores the real current directory.
+void SetGameRootOverride(const std::string& hostDir);
+void SetFileFaults(const FileFaults& faults);
+}  // namespace detail
+
 }  // namespace plat

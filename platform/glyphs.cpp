@@ -6,7 +6,6 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "platform/freetype/freetype_glyphs.h"
 
 namespace plat {
 namespace {
@@ -154,7 +153,20 @@ const CachedGlyph& Lookup(Strike& s, UINT code, UINT format) {
 
 }  // namespace
 
-GlyphSource& GetGlyphSource() { return installed ? *installed : FreeTypeGlyphs(); }
+// Before a backend is installed there are no faces: text draws nothing.
+class NoGlyphSource final : public GlyphSource {
+ public:
+  std::unique_ptr<GlyphFace> OpenFace(const FontRequest&, int* error) override {
+    if (error) *error = 0;
+    return nullptr;
+  }
+  std::unique_ptr<GlyphFace> OpenDefaultFace() override { return nullptr; }
+};
+
+GlyphSource& GetGlyphSource() {
+  static NoGlyphSource none;
+  return installed ? *installed : none;
+}
 
 void InstallGlyphSource(GlyphSource* source) {
   // Fonts still alive keep their strike, emptied: they draw nothing rather

@@ -4,7 +4,7 @@
 // GetGlyphOutline with 65 (GGO_GRAY8_BITMAP) or 17 (GGO_GRAY4_BITMAP) levels.
 //
 // The calls keep GDI's shape and numbers; behind them sits a GlyphSource
-// (FreeType by default, platform/freetype/; hand-made glyphs in tests,
+// (FreeType in the game, platform/freetype/; hand-made glyphs in tests,
 // platform/fake/fake_glyphs.h). Rendered glyphs are cached per font (face,
 // height, direction) and per code and grey depth, so selecting a font again
 // and drawing a character nine times for an outline render it once.
@@ -136,7 +136,7 @@ class GlyphSource {
   virtual std::unique_ptr<GlyphFace> OpenDefaultFace() = 0;
 };
 
-// The installed source: the FreeType one unless another was installed.
+// The installed source; without one, none (no faces).
 GlyphSource& GetGlyphSource();
 // Installs a source (null: the default again) and empties every cache; fonts
 // and contexts made before must be gone.

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "platform/clock.h"
-#include "platform/fake/fake_window.h"
 
 namespace plat {
 namespace {
@@ -28,9 +27,31 @@ State& S() {
   return s;
 }
 
-FakeWindowSystem& DefaultSystem() {
-  static FakeWindowSystem fake;
-  return fake;
+// What stands in before a backend is installed: no screen, so no window can
+// be made, and no input; the backends live in their own libraries.
+class NoWindowSystem final : public WindowSystem {
+ public:
+  bool CreateNative(Window&) override { return false; }
+  void DestroyNative(Window&) override {}
+  void UpdateNative(Window&) override {}
+  void Present(Window&, const RECT&) override {}
+  void Raise(Window&) override {}
+  void PumpEvents() override {}
+  RECT FrameExtents() override { return RECT{}; }
+  POINT ScreenSize() override { return POINT{kClientWidth, kClientHeight}; }
+  int DesktopBitsPerPixel() override { return 32; }
+  bool DisplayMode(DWORD, DEVMODE*) override { return false; }
+  LONG ChangeDisplayMode(const DEVMODE*, DWORD) override { return DISP_CHANGE_FAILED; }
+  void SetCursorPos(int, int) override {}
+  bool AcquireInstance(const std::string&) override { return true; }
+  void ReleaseInstance(const std::string&) override {}
+  bool RaiseOtherInstance(const std::string&) override { return false; }
+  bool OtherInstanceRunning(const std::string&) override { return false; }
+};
+
+WindowSystem& DefaultSystem() {
+  static NoWindowSystem none;
+  return none;
 }
 
 bool Live(HWND w) {

@@ -179,7 +179,7 @@ class WindowSystem {
   virtual bool OtherInstanceRunning(const std::string& name) = 0;
 };
 
-// The installed window system; without one, an in-memory one (FakeWindowSystem).
+// The installed window system; without one, none: no window can be made.
 WindowSystem& GetWindowSystem();
 // Installs `system` (null restores the default). Destroys every window first.
 void InstallWindowSystem(WindowSystem* system);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "frame/base/memory_file.h"
+#include "data/memory_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "frame/base/paths.h"
+#include "data/paths.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"

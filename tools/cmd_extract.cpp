@@ -3,8 +3,8 @@
 // ends with status 1 and the reason.
 #include <algorithm>
 
-#include "frame/base/memory_file.h"
-#include "frame/base/paths.h"
+#include "data/memory_file.h"
+#include "data/paths.h"
 #include "platform/text.h"
 #include "tools/command.h"
 #include "tools/lib/file_io.h"

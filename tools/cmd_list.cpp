@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/base/memory_file.h"
+#include "data/memory_file.h"
 #include "platform/text.h"
 #include "tools/command.h"
 

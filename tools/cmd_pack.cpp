@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "frame/base/pack_stages.h"
+#include "data/pack_stages.h"
 #include "platform/text.h"
 #include "tools/command.h"
 #include "tools/lib/file_io.h"

@@ -4,18 +4,10 @@
 #pragma once
 #include <string>
 
+#include "platform/files.h"
+
 namespace plat {
 
-struct FileFaults {
-  bool failClose = false;  // CloseHandle releases the handle but reports failure
-  bool failWrite = false;  // FileStream::Write fails (nothing reaches the target)
-};
-
-namespace detail {
-// "" restores the real current directory.
-void SetGameRootOverride(const std::string& hostDir);
-void SetFileFaults(const FileFaults& faults);
-}  // namespace detail
 
 // c:\game is `hostDir` while the object lives.
 class ScopedGameRoot {

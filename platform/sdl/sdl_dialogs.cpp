@@ -31,9 +31,10 @@ int SdlDialogs::ShowMessageBox(HWND owner, const std::string& text, const std::s
   data.buttons = buttons;
   int pressed = -1;
   if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-    // No way to ask: say it on stderr and go on as if OK was chosen, so
-    // neither an error report nor the way out is lost.
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), body.c_str());
+    // No way to ask: say it on stderr, with the reason the box could not be
+    // shown, and go on as if OK was chosen, so neither an error report nor
+    // the way out is lost.
+    std::fprintf(stderr, "[%s] %s (the box could not be shown: %s)\n", title.c_str(), body.c_str(), SDL_GetError());
     return IDOK;
   }
   if (pressed == IDOK) return IDOK;

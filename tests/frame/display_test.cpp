@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/base/config_data.h"
+#include "data/config_data.h"
 #include "frame/display.h"
 #include "frame/scene_state.h"
 #include "tests/harness/game_harness.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/base/config_data.h"
+#include "data/config_data.h"
 #include "frame/input_state.h"
 #include "frame/mode_table.h"
 #include "frame/scene_state.h"

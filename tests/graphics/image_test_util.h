@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "frame/base/processor_level.h"
+#include "data/processor_level.h"
 #include "graphics/image.h"
 
 namespace testimg {

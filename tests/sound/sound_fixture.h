@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/base/paths.h"
+#include "data/paths.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_dialogs.h"
 #include "platform/fake/fake_files.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/base/memory_file.h"
+#include "data/memory_file.h"
 #include "tools/lib/stage_encoders.h"
 
 namespace tool {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "frame/base/pack_stages.h"
+#include "data/pack_stages.h"
 
 namespace tool {
 namespace {

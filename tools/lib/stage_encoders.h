@@ -1,5 +1,5 @@
 // Encoders of the archive packing stages, each the exact inverse of its
-// decoder in frame/base/pack_stages.h (the same headers, bit orders and
+// decoder in data/pack_stages.h (the same headers, bit orders and
 // models), and the pipeline that applies the stages a flag word selects in the
 // reverse of the decoding order.
 #pragma once

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "frame/base/pack_stages.h"
+#include "data/pack_stages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/base/processor_level.h"
+#include "data/processor_level.h"
 
 #include "platform/cpu.h"
 

@@ -1,4 +1,4 @@
-#include "frame/base/config_data.h"
+#include "data/config_data.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,12 +1,12 @@
-#include "frame/base/memory_file.h"
+#include "data/memory_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
-#include "frame/base/pack_stages.h"
-#include "frame/base/paths.h"
+#include "data/pack_stages.h"
+#include "data/paths.h"
 #include "platform/fake/fake_files.h"
 #include "tests/harness/util/temp_dir.h"
 #include "tools/lib/pack_writer.h"

@@ -1,11 +1,11 @@
-#include "frame/base/pack_stages.h"
+#include "data/pack_stages.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 
-#include "frame/base/memory_file.h"
+#include "data/memory_file.h"
 
 namespace {
 

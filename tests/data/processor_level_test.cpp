@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/base/processor_level.h"
+#include "data/processor_level.h"
 #include "platform/cpu.h"
 
 namespace {

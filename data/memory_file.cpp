@@ -1,12 +1,12 @@
-#include "frame/base/memory_file.h"
+#include "data/memory_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "frame/base/pack_stages.h"
-#include "frame/base/paths.h"
+#include "data/pack_stages.h"
+#include "data/paths.h"
 
 namespace {
 

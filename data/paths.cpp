@@ -1,4 +1,4 @@
-#include "frame/base/paths.h"
+#include "data/paths.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "frame/base/pack_stages.h"
+#include "data/pack_stages.h"
 
 #include <gtest/gtest.h>
 
