@@ -19,11 +19,11 @@ Table BuildTable() {
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {
     if (e.windowStyle == 2) {
-      e.ShowMessageLetterbox(e.message);
+      e.ShowMessageLetterbox(e.message.get());
     } else if (e.windowStyle == 1) {
-      e.ShowMessageFullScreen(e.message);
+      e.ShowMessageFullScreen(e.message.get());
     } else {
-      e.ShowMessageWindow(e.message);
+      e.ShowMessageWindow(e.message.get());
     }
   });
   t[ModeTransition] = Engine([](ScriptEngine& e) { e.RunSceneTransition(e.effectKind, e.effectTime); });
@@ -35,7 +35,7 @@ Table BuildTable() {
   t[ModePan] = Engine([](ScriptEngine& e) { e.RunPan(); });
   t[ModeCutscene] = Engine([](ScriptEngine& e) { e.RunCutscene(); });
   t[ModeColourFade] = Engine([](ScriptEngine& e) { e.RunColourFade(); });
-  t[ModePassMessage] = Engine([](ScriptEngine& e) { e.PassMessage(e.message); });
+  t[ModePassMessage] = Engine([](ScriptEngine& e) { e.PassMessage(e.message.get()); });
   t[ModeWindowStyleFade] = Engine([](ScriptEngine& e) { e.RunWindowStyleFade(); });
   t[ModeSlotMotion] = Engine([](ScriptEngine& e) { e.WaitSlotMotion(); });
   t[ModeFaceCrossfade] = Engine([](ScriptEngine& e) { e.RunFaceCrossfade(); });

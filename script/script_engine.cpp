@@ -1,32 +1,109 @@
 #include "script/script_engine.h"
 
 #include <cstring>
-#include <type_traits>
+#include <new>
 
 #include "graphics/image.h"
+#include "graphics/pixel_ops.h"
+#include "graphics/sin_table.h"
+#include "graphics/transition.h"
 
 ScriptEngine* gEngine = nullptr;
+Image* WindowImage = nullptr;
+Image* WindowComposite = nullptr;
+Image* WindowButtonsImage = nullptr;
+Image* WindowButtonsLitImage = nullptr;
+Image* ClickWaitImage = nullptr;
+Image* ChoiceWaitImage = nullptr;
+Image* ChoiceBaseImage = nullptr;
+Image* ChoiceLitImage = nullptr;
+Image* GaijiImage = nullptr;
+Image* PageImage = nullptr;
+Image* WorkSurface = nullptr;
 Image* MenuBackdrop = nullptr;
 
-static_assert(std::is_trivially_copyable_v<ScriptEngine>, "Init clears the object bytewise");
+namespace {
+
+void DeleteImage(Image*& image) {
+  Image* old = image;
+  image = nullptr;
+  delete old;
+}
+
+Image* LoadedPicture(HWND window, const char* name) {
+  Image* image = new Image();
+  image->Load(window, name);
+  return image;
+}
+
+// Every image the engine owns, for Release.
+Image** const kOwnedImages[] = {&MenuBackdrop,    &WindowImage,     &WindowComposite, &WindowButtonsImage,
+                                &WindowButtonsLitImage, &ChoiceBaseImage, &ChoiceLitImage,  &ImageTable[65],
+                                &ImageTable[66],  &PageImage,       &TransitionMask,  &ChoiceWaitImage,
+                                &ClickWaitImage,  &WorkSurface,     &GaijiImage};
+
+}  // namespace
 
 ScriptEngine* ScriptEngine::Init(HWND window) {
-  std::memset(static_cast<void*>(this), 0, sizeof *this);
+  *this = ScriptEngine{};
   hwnd = window;
+  day = 6;
+  weather = 1;
+
+  WindowImage = LoadedPicture(hwnd, "system\\window.bmp");
+  WindowButtonsImage = LoadedPicture(hwnd, "system\\window_w.bmp");
+  ChoiceWaitImage = LoadedPicture(hwnd, "system\\c_wait.bmp");
+  ClickWaitImage = LoadedPicture(hwnd, "system\\click_wait01.bmp");
+  ChoiceBaseImage = LoadedPicture(hwnd, "system\\select_base.bmp");
+  WindowComposite = new Image();
+  WindowComposite->Create(hwnd, WindowImage->Width(), WindowImage->Height(), 32);
+  Image::Copy(WindowComposite, 0, 0, WindowImage, 0, 0, WindowImage->Width(), WindowImage->Height());
+  GaijiImage = LoadedPicture(hwnd, "system\\gaiji.bmp");
+  WindowButtonsLitImage = LoadedPicture(hwnd, "system\\window_p.bmp");
+  ChoiceLitImage = LoadedPicture(hwnd, "system\\select_p.bmp");
+  WorkSurface = new Image();
+  WorkSurface->Create(hwnd, 800, 600, 32);
+  WorkSurface->FillRect(0, 0, 800, 600, 0);
+
+  InitTrigTables();
+  particleArea = RECT{0, 0, 800, 600};
+  particleKind = 0;
+  GlobalPixelOps = new (std::nothrow) PixelOps();
   return this;
 }
 
 void ScriptEngine::Release() {
-  delete[] message;
-  message = nullptr;
-  delete MenuBackdrop;
-  MenuBackdrop = nullptr;
+  scriptBuffer.reset();
+  message.reset();
+  speaker.reset();
+  bgmName.reset();
+  for (auto& text : optionText) text.reset();
+  base = ip = resume = nullptr;
+  scriptSize = 0;
+  for (Image** image : kOwnedImages) DeleteImage(*image);
+  PixelOps* ops = GlobalPixelOps;
+  GlobalPixelOps = nullptr;
+  delete ops;
 }
 
-void ScriptEngine::Step() {}
-void ScriptEngine::ShowMessageWindow(char*) {}
-void ScriptEngine::ShowMessageFullScreen(char*) {}
-void ScriptEngine::ShowMessageLetterbox(char*) {}
+int ScriptEngine::SetMessage(const char* text) {
+  std::size_t length = text ? std::strlen(text) : 0;
+  message = std::make_unique<char[]>(length + 1);
+  if (length) std::memcpy(message.get(), text, length);
+  return static_cast<int>(length + 1);
+}
+
+void TakeMenuBackdrop() {
+  DeleteImage(MenuBackdrop);
+  MenuBackdrop = new Image();
+  MenuBackdrop->Create(nullptr, 800, 600, 32);
+  Image::Copy(MenuBackdrop, 0, 0, BackBuffer(), 0, 0, 800, 600);
+}
+
+// The play modes that later parts of the engine fill in.
+void ScriptEngine::ShowMessageWindow(const char*) {}
+void ScriptEngine::ShowMessageFullScreen(const char*) {}
+void ScriptEngine::ShowMessageLetterbox(const char*) {}
 void ScriptEngine::RunSceneTransition(int, int) {}
 void ScriptEngine::RunScreenEffect(int, int) {}
 void ScriptEngine::RunChoice() {}
@@ -36,7 +113,7 @@ void ScriptEngine::PlayPendingVoice() {}
 void ScriptEngine::RunPan() {}
 void ScriptEngine::RunCutscene() {}
 void ScriptEngine::RunColourFade() {}
-void ScriptEngine::PassMessage(char*) {}
+void ScriptEngine::PassMessage(const char*) {}
 void ScriptEngine::RunWindowStyleFade() {}
 void ScriptEngine::WaitSlotMotion() {}
 void ScriptEngine::RunFaceCrossfade() {}

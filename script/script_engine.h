@@ -1,29 +1,55 @@
-// The play-state object of the scenario scripts. This first cut holds what
-// the frame, the window procedure and the paint read or call: the mode
-// handlers the mode table runs, the frame's closing draw steps, the screen
-// shake, and the flags the wheel and the frame's sleep test. The play modes
-// fill these bodies in; until then every handler does nothing.
+// The one object that runs scenario scripts and holds the state of play: the
+// loaded script and its instruction pointer, the 128 script variables, the
+// current message and speaker, the message-window style and the pen of the
+// text being typed, skip and auto, the choice options, the window buttons,
+// the screen shake, the overlay and the images of the message window.
+//
+// It has no constructor and no virtual functions: `Init` clears every field
+// and loads the window pictures, `Release` frees what it owns. The frame runs
+// `Step` once per frame in the script mode and the engine's handler of each
+// play mode in its mode.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 #include "platform/types.h"
+#include "script/script_command.h"
 
 class Image;
 using plat::HWND;
+using plat::RECT;
 
 class ScriptEngine {
  public:
-  // The only initialiser (the object has no constructor): stores the window
-  // and clears every field. Returns itself.
+  // The only initialiser: stores the window, clears every field, sets the day
+  // to 6 and the weather to 1, and loads the window and choice pictures (a
+  // picture that cannot be loaded stays empty). Returns itself.
   ScriptEngine* Init(HWND window);
   // Frees every owned buffer and image and nulls each pointer.
   void Release();
+  // Replaces `message` by an owned copy of `text`; returns its length + 1.
+  int SetMessage(const char* text);
+  void SetSubState(std::uint8_t value) { subState = value; }
+
+  // Scripts (script_interpreter.cpp).
+  // Loads script\NAME (plain file or archive entry) and returns its first
+  // command; a script that cannot be read is empty and halts at its first step.
+  const std::uint8_t* LoadScript(const char* name);
+  // Runs the command at `ip` and stores the next one. Does nothing once the
+  // script has faulted, until the next LoadScript.
+  void Step();
+  // The script's size and whether it has halted on a fault.
+  std::uint32_t ScriptSize() const { return scriptSize; }
+  bool Halted() const { return halted; }
+  // Offset of `ip`/`resume` from the script's first byte.
+  std::uint32_t IpOffset() const;
+  std::uint32_t ResumeOffset() const;
 
   // Mode handlers run by the frame.
-  void Step();
-  void ShowMessageWindow(char* text);
-  void ShowMessageFullScreen(char* text);
-  void ShowMessageLetterbox(char* text);
+  void ShowMessageWindow(const char* text);
+  void ShowMessageFullScreen(const char* text);
+  void ShowMessageLetterbox(const char* text);
   void RunSceneTransition(int kind, int time);
   void RunScreenEffect(int kind, int time);
   void RunChoice();
@@ -33,7 +59,7 @@ class ScriptEngine {
   void RunPan();
   void RunCutscene();
   void RunColourFade();
-  void PassMessage(char* text);
+  void PassMessage(const char* text);
   void RunWindowStyleFade();
   void WaitSlotMotion();
   void RunFaceCrossfade();
@@ -55,30 +81,207 @@ class ScriptEngine {
   // The offset of one screen row while a shake runs; called by the paint only.
   std::int16_t ShakeOffset(int row);
 
+  // Command handlers. Each reads its operands through the checked command,
+  // returns the offset of the next command and stores the next mode; nothing
+  // is changed when the command does not fit the script (see script_command.h).
+  std::uint32_t OpMessage(ScriptCommand& c);
+  std::uint32_t OpSilentMessage(ScriptCommand& c);
+  std::uint32_t OpEnd(ScriptCommand& c);
+  std::uint32_t OpChainScript(ScriptCommand& c);
+  std::uint32_t OpSetMode(ScriptCommand& c);
+  std::uint32_t OpSetVariable(ScriptCommand& c);
+  std::uint32_t OpAddVariable(ScriptCommand& c);
+  std::uint32_t OpCompareJump(ScriptCommand& c);
+  std::uint32_t OpSetSceneId(ScriptCommand& c);
+  std::uint32_t OpJump(ScriptCommand& c);
+  std::uint32_t OpUnlockReplay(ScriptCommand& c);
+  std::uint32_t OpSetEndingFlag(ScriptCommand& c);
+  std::uint32_t OpJumpOnEnding(ScriptCommand& c);
+  std::uint32_t OpSetConfigByte(ScriptCommand& c);
+  std::uint32_t OpNothing(ScriptCommand& c);
+  std::uint32_t OpKeepByte(ScriptCommand& c);
+  // Commands whose play is built elsewhere: they decode their operands, store
+  // what their mode needs, and store their mode (script_deferred_ops.cpp).
+  std::uint32_t OpTimedWait(ScriptCommand& c);
+  std::uint32_t OpLoadBackground(ScriptCommand& c);
+  std::uint32_t OpLoadBackgroundReset(ScriptCommand& c);
+  std::uint32_t OpClearSprites(ScriptCommand& c);
+  std::uint32_t OpLoadSprite(ScriptCommand& c);
+  std::uint32_t OpShowSprite(ScriptCommand& c);
+  std::uint32_t OpTransition(ScriptCommand& c);
+  std::uint32_t OpScreenEffect(ScriptCommand& c);
+  std::uint32_t OpFillLayer(ScriptCommand& c);
+  std::uint32_t OpTintLayer(ScriptCommand& c);
+  std::uint32_t OpPan(ScriptCommand& c);
+  std::uint32_t OpCopyRect(ScriptCommand& c);
+  std::uint32_t OpCreateLayer(ScriptCommand& c);
+  std::uint32_t OpRunChoice(ScriptCommand& c);
+  std::uint32_t OpChoiceBegin(ScriptCommand& c);
+  std::uint32_t OpChoiceAdd(ScriptCommand& c);
+  std::uint32_t OpBgmPlay(ScriptCommand& c);
+  std::uint32_t OpBgmStop(ScriptCommand& c);
+  std::uint32_t OpBgmFadeOut(ScriptCommand& c);
+  std::uint32_t OpBgmPlayFade(ScriptCommand& c);
+  std::uint32_t OpBgmHalve(ScriptCommand& c);
+  std::uint32_t OpVoicePlay(ScriptCommand& c);
+  std::uint32_t OpSePlayAlt(ScriptCommand& c);
+  std::uint32_t OpSeStop(ScriptCommand& c);
+  std::uint32_t OpWaitVoice(ScriptCommand& c);
+  std::uint32_t OpStopVoice(ScriptCommand& c);
+  std::uint32_t OpSeFadeOut(ScriptCommand& c);
+  std::uint32_t OpSePlay(ScriptCommand& c);
+  std::uint32_t OpVoiceLoad(ScriptCommand& c);
+  std::uint32_t OpVoiceLoadChannel(ScriptCommand& c);
+  std::uint32_t OpSeLoad(ScriptCommand& c);
+  std::uint32_t OpVoiceChannelPlay(ScriptCommand& c);
+  std::uint32_t OpSeChannelPlay(ScriptCommand& c);
+  std::uint32_t OpSetDay(ScriptCommand& c);
+  std::uint32_t OpSetWeather(ScriptCommand& c);
+  std::uint32_t OpEyeCatch(ScriptCommand& c);
+  std::uint32_t OpOverlayLayer(ScriptCommand& c);
+  std::uint32_t OpLoadImage(ScriptCommand& c);
+  std::uint32_t OpSetSlot(ScriptCommand& c);
+  std::uint32_t OpSetParticles(ScriptCommand& c);
+  std::uint32_t OpSetWindowStyle(ScriptCommand& c);
+  std::uint32_t OpRedrawLastLines(ScriptCommand& c);
+  std::uint32_t OpSetSlotMask(ScriptCommand& c);
+  std::uint32_t OpSlotAlphaWave(ScriptCommand& c);
+  std::uint32_t OpColourFade(ScriptCommand& c);
+  std::uint32_t OpWaitSlots(ScriptCommand& c);
+  std::uint32_t OpResetSlots(ScriptCommand& c);
+  std::uint32_t OpStartSlot(ScriptCommand& c);
+  std::uint32_t OpDrawSlotsWave(ScriptCommand& c);
+  std::uint32_t OpParticleByte(ScriptCommand& c);
+  std::uint32_t OpShowSpriteFace(ScriptCommand& c);
+  std::uint32_t OpIdle(ScriptCommand& c);
+  std::uint32_t OpRedrawWindow(ScriptCommand& c);
+  std::uint32_t OpWindowFade(ScriptCommand& c);
+  std::uint32_t OpNumberedEyeCatch(ScriptCommand& c);
+  std::uint32_t OpShowWindowStrip(ScriptCommand& c);
+  std::uint32_t OpShakeStart(ScriptCommand& c);
+  std::uint32_t OpShakeStop(ScriptCommand& c);
+  std::uint32_t OpOverlayStart(ScriptCommand& c);
+  std::uint32_t OpOverlayStop(ScriptCommand& c);
+  std::uint32_t OpWaitClick(ScriptCommand& c);
+  std::uint32_t OpSlotAngle(ScriptCommand& c);
+  std::uint32_t OpClearSlot(ScriptCommand& c);
+  std::uint32_t OpLoadCharaImage(ScriptCommand& c);
+
+  // Fields, in the order of the play state; saved ones travel in the save
+  // record.
   std::uint8_t skipMode;
   std::uint8_t autoMode;
+  std::uint8_t day;      // saved; Init 6
+  std::uint8_t weather;  // saved; Init 1
   std::uint8_t effectsOff;
-  std::uint8_t shakeOn;
-  std::int32_t shakeStart;
-  std::int32_t shakePeriod;
+  std::uint8_t choiceSet;
+  std::uint8_t replayMode;  // 1 while the extras run or a scene is replayed
+  std::uint8_t shakeOn, shakeRepeat;
+  std::int32_t shakeStart, shakePeriod;
   std::int16_t shakeAmplitude;
   std::uint8_t shakeKind;
   std::int32_t shakePhase;
+  std::uint8_t bgmStarted;
+  std::uint8_t loopSePlaying;
+  std::int16_t boxX, boxY;
+  std::uint8_t keptByte;  // saved
+  std::uint8_t waitVoiceSlot;
+  char plainText[256];  // saved
+  char voiceName[256];
+  char messageCopy[256];
+  char pendingVoice[256];
+  std::uint8_t textPause;
+  std::int32_t seFadeTime;
+  std::uint8_t seFadeMode;
+  std::int32_t fillColour;      // saved
+  std::int32_t tintColour;      // saved
+  std::int32_t overlayLayerOn;  // saved
   std::int32_t sceneId;
   std::uint8_t openedFromPlay;
-  std::uint8_t windowStyle;
+  std::uint8_t windowStyle;  // 0 bottom window, 1 full-screen page, 2 letterbox line; saved
+  std::unique_ptr<char[]> speaker;
+  std::int32_t clickWaitStart, clickWaitFrame;
+  std::uint8_t layerFilter;  // saved
+  std::uint8_t eyeCatchNumber;
+  std::uint8_t buttonStep;
+  std::uint8_t buttonPressed;
+  std::uint8_t pressedButton;
+  std::unique_ptr<char[]> bgmName;
+  std::uint8_t resetLoadFlag;  // saved
+  std::uint8_t overlayKind;
+  std::int32_t overlayFrame, overlayTime;
+  RECT particleArea;  // saved
+  std::uint8_t particleKind;  // saved
+  std::uint8_t auxSwitch;
   std::uint8_t hoveredButton;
   std::uint8_t windowHidden;
-  std::uint8_t subState;
-  char* message;
+  std::int32_t textIndex;  // saved; wider than a byte so a 255-byte text ends
+  std::uint8_t lineUnits;  // saved
+  std::uint8_t lineCount;  // saved
+  std::int16_t penX, penY;  // saved
+  std::int16_t rubyStart, rubyCross;
+  std::uint8_t rubyOpen;
+  std::int16_t rubyEnd;
+  std::uint8_t windowShown;
+  std::int16_t saveDate[5];
+  std::uint8_t subState;  // 0 when a play mode is entered
+  std::int32_t eyeCatchStart, eyeCatchTime;
+  std::unique_ptr<char[]> message;
+  std::int32_t textDoneTime;
+  std::int32_t charTime;
+  std::unique_ptr<char[]> optionText[3];
+  std::int32_t optionOffset[3];
+  std::uint8_t optionLength[3];
+  std::uint8_t optionCount;
+  std::uint8_t choiceHover, choiceSelection;
+  std::int16_t choiceAnim[5];
+  std::int32_t vars[128];  // saved
+  std::uint8_t panAlphaKind;
+  std::int16_t panFromX, panFromY, panToX, panToY;
+  std::int32_t panTime;
   std::int32_t effectTime;
   std::uint8_t effectKind;
+  std::int16_t progressLevel;
+  std::int16_t lastSpriteX, lastSpriteY;
+  std::int32_t fadeColour;
+  std::uint8_t slotIndex;
+  std::int32_t modeStart;
+  std::int32_t runTime;
+  std::uint8_t runKind;
+  RECT optionRect[3];
   HWND hwnd;
+
+ private:
+  friend class ScriptEngineTestAccess;
+  // Shows the undefined-command box for the command at `at` and halts.
+  void Fault(std::uint8_t opcode, std::uint32_t at);
+
+  std::unique_ptr<std::uint8_t[]> scriptBuffer;  // scriptSize + 1 bytes
+  const std::uint8_t* base;
+  const std::uint8_t* ip;
+  const std::uint8_t* resume;
+  std::uint32_t scriptSize;
+  bool halted;
 };
 
 // The one engine, made at window creation and deleted with the scene state.
 extern ScriptEngine* gEngine;
 
+// Images the engine owns: null when absent, made by Init and the play modes,
+// deleted by Release.
+extern Image* WindowImage;
+extern Image* WindowComposite;
+extern Image* WindowButtonsImage;
+extern Image* WindowButtonsLitImage;
+extern Image* ClickWaitImage;
+extern Image* ChoiceWaitImage;
+extern Image* ChoiceBaseImage;
+extern Image* ChoiceLitImage;
+extern Image* GaijiImage;
+extern Image* PageImage;
+extern Image* WorkSurface;
 // An 800x600 copy of the play screen taken when a system screen opens over
-// play; null when there is none.
+// play or the message window is hidden; null when there is none.
 extern Image* MenuBackdrop;
+// Takes a new MenuBackdrop from the back buffer, deleting the old one first.
+void TakeMenuBackdrop();

@@ -3,14 +3,23 @@
 namespace plat {
 
 int FakeDialogs::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-  std::lock_guard lock(mutex_);
-  int answer = IDOK;
-  if (!answers_.empty()) {
-    answer = answers_.front();
-    answers_.pop_front();
+  RecordedBox box{owner, text, caption, type, IDOK};
+  {
+    std::lock_guard lock(mutex_);
+    box.answer = defaultAnswer_;
+    if (!answers_.empty()) {
+      box.answer = answers_.front();
+      answers_.pop_front();
+    }
+    boxes_.push_back(box);
   }
-  boxes_.push_back({owner, text, caption, type, answer});
-  return answer;
+  if (onShow) onShow(box);
+  return box.answer;
+}
+
+void FakeDialogs::SetDefaultAnswer(int answer) {
+  std::lock_guard lock(mutex_);
+  defaultAnswer_ = answer;
 }
 
 void FakeDialogs::QueueAnswer(int answer) {

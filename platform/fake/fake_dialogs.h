@@ -2,6 +2,7 @@
 // from a queue (OK when the queue is empty).
 #pragma once
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,12 +25,17 @@ class FakeDialogs final : public Dialogs {
   int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
 
   void QueueAnswer(int answer);
+  // The answer when none is queued (IDOK unless changed).
+  void SetDefaultAnswer(int answer);
+  // Called with each box as it is shown (on the showing thread).
+  std::function<void(const RecordedBox&)> onShow;
   std::vector<RecordedBox> boxes() const;
   void Clear();
 
  private:
   mutable std::mutex mutex_;
   std::deque<int> answers_;
+  int defaultAnswer_ = IDOK;
   std::vector<RecordedBox> boxes_;
 };
 

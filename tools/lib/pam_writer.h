@@ -10,6 +10,8 @@ class Image;
 namespace tool {
 
 std::vector<std::uint8_t> EncodePam(const Image& image);
+// Rows of 32-bit B, G, R, A pixels (0xAARRGGBB words), top row first.
+std::vector<std::uint8_t> EncodePam(const std::uint8_t* pixels, int width, int height, int pitch);
 bool WritePam(const std::string& path, const Image& image);
 
 }  // namespace tool
