@@ -1,0 +1,87 @@
+// velmora-tool run [options] GAME_DIR: the game headless on the fake backend,
+// with a trace of events on stdout (see tools/run/run_session.h).
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/text.h"
+#include "tools/command.h"
+#include "tools/lib/file_io.h"
+#include "tools/run/run_session.h"
+
+namespace tool {
+namespace {
+
+constexpr const char* kUsage =
+    "[--script NAME] [--frames N] [--input FILE] [--click-every MS] [--answer ok|cancel]\n"
+    "      [--snapshot FRAME=OUT.pam]... GAME_DIR\n"
+    "      runs the game headless (virtual clock, scripted input, recorded boxes, null sound);\n"
+    "      prints one tab-separated line per event, the frame number first:\n"
+    "        mode M | script NAME | message TEXT | box CAPTION TEXT | fault OPCODE OFFSET\n"
+    "        and at the end: end, then vars V0 ... V127\n"
+    "      input lines: FRAME click [X Y] | FRAME right | FRAME key NAME | FRAME ctrl down|up\n"
+    "        | FRAME move X Y | FRAME wheel up|down   (NAME: Return Escape Space Up Down Left\n"
+    "        Right Tab KP0 F1..F12)";
+
+bool ParseNumber(const std::string& text, long* out) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < 0) return false;
+  *out = v;
+  return true;
+}
+
+int Run(const Args& args) {
+  headless::RunOptions o;
+  std::string inputPath, gameDir;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    std::string v;
+    long n = 0;
+    if (a == "--script" && value(&v)) {
+      o.script = plat::Utf8ToCp932(v);
+    } else if (a == "--frames" && value(&v) && ParseNumber(v, &n)) {
+      o.frames = n;
+    } else if (a == "--input" && value(&v)) {
+      inputPath = v;
+    } else if (a == "--click-every" && value(&v) && ParseNumber(v, &n) && n > 0) {
+      o.clickEvery = static_cast<std::uint32_t>(n);
+    } else if (a == "--answer" && value(&v) && (v == "ok" || v == "cancel")) {
+      o.answerCancel = v == "cancel";
+    } else if (a == "--snapshot" && value(&v) && v.find('=') != std::string::npos &&
+               ParseNumber(v.substr(0, v.find('=')), &n)) {
+      // Host paths are made absolute: the game runs in its own directory.
+      o.snapshots.push_back({n, std::filesystem::absolute(v.substr(v.find('=') + 1)).string()});
+    } else if (!a.empty() && a[0] != '-' && gameDir.empty() && i + 1 == args.size()) {
+      gameDir = a;
+    } else {
+      return Fail(2, "run: bad argument " + a);
+    }
+  }
+  if (gameDir.empty()) return Fail(2, "run: no GAME_DIR");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(gameDir, ec)) return Fail(1, "run: not a directory: " + gameDir);
+  o.gameDir = std::filesystem::absolute(gameDir).string();
+  if (!inputPath.empty()) {
+    auto bytes = ReadHostFile(inputPath);
+    if (!bytes) return Fail(1, "run: cannot read " + inputPath);
+    std::string error;
+    if (!headless::ParseInput(std::string(bytes->begin(), bytes->end()), &o.input, &error))
+      return Fail(1, "run: " + inputPath + ": " + error);
+  }
+  std::string error;
+  int status = headless::RunGame(o, std::cout, &error);
+  std::cout.flush();
+  if (status != 0) return Fail(status, "run: " + error);
+  return 0;
+}
+
+const Command kRun("run", kUsage, Run);
+
+}  // namespace
+}  // namespace tool

@@ -1,0 +1,261 @@
+#include "tools/run/run_session.h"
+
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "frame/display.h"
+#include "frame/play_trace.h"
+#include "frame/scene_state.h"
+#include "platform/msgbox.h"
+#include "script/script_engine.h"
+#include "tools/lib/file_io.h"
+#include "tools/lib/pam_writer.h"
+#include "tools/run/headless_game.h"
+
+namespace headless {
+namespace {
+
+const std::map<std::string, int>& KeyNames() {
+  static const std::map<std::string, int> names = [] {
+    std::map<std::string, int> m{{"Return", plat::VK_RETURN}, {"Escape", plat::VK_ESCAPE}, {"Space", plat::VK_SPACE},
+                                 {"Up", plat::VK_UP},         {"Down", plat::VK_DOWN},     {"Left", plat::VK_LEFT},
+                                 {"Right", plat::VK_RIGHT},   {"Tab", plat::VK_TAB},       {"KP0", plat::VK_NUMPAD0}};
+    for (int i = 1; i <= 12; ++i) m["F" + std::to_string(i)] = plat::VK_F1 + i - 1;
+    return m;
+  }();
+  return names;
+}
+
+bool ParseLine(std::istringstream& in, InputEvent* e) {
+  std::string word;
+  if (!(in >> e->frame >> word) || e->frame < 1) return false;
+  if (word == "click") {
+    e->kind = InputEvent::kClick;
+    if (in >> e->x) {
+      if (!(in >> e->y)) return false;
+      e->hasPoint = true;
+    }
+  } else if (word == "right") {
+    e->kind = InputEvent::kRight;
+  } else if (word == "key") {
+    std::string name;
+    if (!(in >> name) || !KeyNames().count(name)) return false;
+    e->kind = InputEvent::kKey;
+    e->vk = KeyNames().at(name);
+  } else if (word == "ctrl" || word == "wheel") {
+    std::string how;
+    if (!(in >> how) || (how != "down" && how != "up")) return false;
+    e->kind = word == "ctrl" ? InputEvent::kCtrl : InputEvent::kWheel;
+    e->down = how == "down";
+  } else if (word == "move") {
+    if (!(in >> e->x >> e->y)) return false;
+    e->kind = InputEvent::kMove;
+    e->hasPoint = true;
+  } else {
+    return false;
+  }
+  std::string rest;
+  return !(in >> rest);
+}
+
+class Session {
+ public:
+  Session(const RunOptions& options, std::ostream& out)
+      : options_(options), out_(out), game_(GameOptionsOf(options)) {
+    trace::SetSink(&Session::Sink, this);
+    game_.dialogs().SetDefaultAnswer(options.answerCancel ? plat::IDCANCEL : plat::IDOK);
+    game_.dialogs().onShow = [this](const plat::RecordedBox& box) {
+      trace::Emit({"box", trace::Text(box.caption), trace::Text(box.text)});
+    };
+    nextClick_ = game_.clock().Now() + options.clickEvery;
+  }
+  ~Session() {
+    game_.dialogs().onShow = nullptr;
+    trace::SetSink(nullptr, nullptr);
+  }
+
+  int Run(std::string* error) {
+    if (!game_.window()) return Fail(error, "the game could not start");
+    KeepVars();
+    if (!options_.script.empty()) StartScript();
+    if (!Snap(error)) return 1;
+    for (frame_ = 1; frame_ <= options_.frames && !game_.ended(); ++frame_) {
+      QueueInput();
+      const int before = gScene ? gScene->mode : -1;
+      game_.RunFrame();
+      ran_ = frame_;
+      KeepVars();
+      const int after = gScene ? gScene->mode : -1;
+      if (after >= 0 && after != before) trace::Emit({"mode", std::to_string(after)});
+      if (!Snap(error)) return 1;
+      QueueReleases();
+      FollowCursorWarps();
+      if (!options_.script.empty() && after == ModeTitle) break;
+    }
+    Finish();
+    return 0;
+  }
+
+ private:
+  static GameOptions GameOptionsOf(const RunOptions& options) {
+    GameOptions o;
+    o.gameDir = options.gameDir;
+    o.timing = Timing::kOneWithoutSleep;
+    return o;
+  }
+
+  static void Sink(void* context, std::initializer_list<std::string_view> fields) {
+    auto* self = static_cast<Session*>(context);
+    self->out_ << self->frame_;
+    for (std::string_view f : fields) self->out_ << '\t' << f;
+    self->out_ << '\n';
+  }
+
+  int Fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return 1;
+  }
+
+  // What the title's new game does, with the given script.
+  void StartScript() {
+    if (!gEngine || !gScene) return;
+    gEngine->replayMode = 0;
+    gEngine->openedFromPlay = 0;
+    gEngine->particleKind = 0;
+    gEngine->LoadScript(options_.script.c_str());
+    gScene->mode = ModeScript;
+  }
+
+  void QueueInput() {
+    if (ctrlHeld_) game_.KeyDown(plat::VK_CONTROL, true);
+    if (options_.clickEvery && static_cast<std::int32_t>(game_.clock().Now() - nextClick_) >= 0) {
+      nextClick_ += options_.clickEvery;
+      PressLeft();
+    }
+    for (const InputEvent& e : options_.input) {
+      if (e.frame != frame_) continue;
+      // The pointer goes there first, as a real one must before it clicks.
+      if (e.hasPoint) {
+        pointer_ = {e.x, e.y};
+        game_.Move(e.x, e.y);
+      }
+      switch (e.kind) {
+        case InputEvent::kClick: PressLeft(); break;
+        case InputEvent::kRight:
+          game_.ButtonDown(plat::WM_RBUTTONDOWN, pointer_.x, pointer_.y);
+          releases_.push_back({plat::WM_RBUTTONUP, 0});
+          break;
+        case InputEvent::kKey:
+          game_.KeyDown(e.vk);
+          releases_.push_back({plat::WM_KEYUP, e.vk});
+          break;
+        case InputEvent::kCtrl:
+          if (e.down && !ctrlHeld_) game_.KeyDown(plat::VK_CONTROL);
+          if (!e.down && ctrlHeld_) game_.KeyUp(plat::VK_CONTROL);
+          ctrlHeld_ = e.down;
+          break;
+        case InputEvent::kWheel: game_.Wheel(e.down ? -120 : 120); break;
+        case InputEvent::kMove: break;
+      }
+    }
+  }
+
+  void PressLeft() {
+    game_.ButtonDown(plat::WM_LBUTTONDOWN, pointer_.x, pointer_.y);
+    releases_.push_back({plat::WM_LBUTTONUP, 0});
+  }
+
+  void QueueReleases() {
+    for (const Release& r : releases_) {
+      if (r.message == plat::WM_KEYUP) {
+        game_.KeyUp(r.vk);
+      } else {
+        game_.ButtonUp(r.message, pointer_.x, pointer_.y);
+      }
+    }
+    releases_.clear();
+  }
+
+  // The game's own warps move the pointer; as on the desktop, the window then
+  // hears of the move.
+  void FollowCursorWarps() {
+    const auto& moves = game_.windows().cursorMoves;
+    if (moves.size() == warpsSeen_ || !game_.window()) return;
+    warpsSeen_ = moves.size();
+    plat::RECT r;
+    plat::GetWindowRect(game_.window(), &r);
+    if (gDisplay && !gDisplay->fullScreen) r.top += plat::GetSystemMetrics(plat::SM_CYCAPTION);
+    pointer_ = {moves.back().x - r.left, moves.back().y - r.top};
+    game_.Move(pointer_.x, pointer_.y);
+  }
+
+  bool Snap(std::string* error) {
+    for (const Snapshot& s : options_.snapshots) {
+      if (s.frame != frame_) continue;
+      const auto* pixels = reinterpret_cast<const std::uint8_t*>(game_.Picture());
+      auto pam = tool::EncodePam(pixels, plat::kClientWidth, plat::kClientHeight, plat::kClientWidth * 4);
+      if (!tool::WriteHostFile(s.path, pam)) {
+        Fail(error, "cannot write " + s.path);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void KeepVars() {
+    if (gEngine) std::copy(std::begin(gEngine->vars), std::end(gEngine->vars), vars_);
+  }
+
+  void Finish() {
+    frame_ = ran_;
+    trace::Emit({"end"});
+    out_ << frame_ << "\tvars";
+    for (std::int32_t v : vars_) out_ << '\t' << v;
+    out_ << '\n';
+    game_.End();
+  }
+
+  struct Release {
+    plat::UINT message;
+    int vk;
+  };
+
+  const RunOptions& options_;
+  std::ostream& out_;
+  HeadlessGame game_;
+  long frame_ = 0;
+  long ran_ = 0;  // frames run so far
+  plat::POINT pointer_{0, 0};
+  bool ctrlHeld_ = false;
+  std::uint32_t nextClick_ = 0;
+  std::size_t warpsSeen_ = 0;
+  std::vector<Release> releases_;
+  std::int32_t vars_[128] = {};
+};
+
+}  // namespace
+
+bool ParseInput(const std::string& text, std::vector<InputEvent>* events, std::string* error) {
+  std::istringstream lines(text);
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n) {
+    std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream in(line);
+    InputEvent e;
+    if (!ParseLine(in, &e)) {
+      if (error) *error = "line " + std::to_string(n) + ": cannot read \"" + line + "\"";
+      return false;
+    }
+    events->push_back(e);
+  }
+  return true;
+}
+
+int RunGame(const RunOptions& options, std::ostream& out, std::string* error) {
+  Session session(options, out);
+  return session.Run(error);
+}
+
+}  // namespace headless

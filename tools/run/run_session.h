@@ -1,0 +1,62 @@
+// `velmora-tool run`: the game headless on the fake backend in a real game
+// directory, with scripted input and a trace of events.
+//
+// Trace lines: fields separated by tabs, the first the frame number (1 for the
+// first frame, 0 before it); texts in UTF-8 with \t, \n, \\ and \xNN escapes.
+//   mode M                the mode at the end of a frame differs from its start
+//   script NAME           a script was loaded
+//   message TEXT          op 0 or op 62 stored its text (raw, marks included)
+//   box CAPTION TEXT      a message box was shown
+//   fault OPCODE OFFSET   the script halted on a fault, after its box
+//   end                   the run is over; then
+//   vars V0 ... V127      the 128 script variables
+//
+// Time: each frame advances the virtual clock by its own sleep, or by 1 ms
+// when it does not sleep. Input for frame F is queued before frame F runs; a
+// click's or key's release follows before frame F+1. Ctrl held sends the key
+// repeats of a held key before every frame. The pointer starts at (0,0) and
+// stays where the last move, click X Y or the game's own cursor warp put it.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+struct InputEvent {
+  enum Kind { kClick, kRight, kKey, kCtrl, kMove, kWheel };
+  long frame = 0;
+  Kind kind = kClick;
+  bool hasPoint = false;
+  int x = 0, y = 0;
+  int vk = 0;         // kKey
+  bool down = false;  // kCtrl: down or up; kWheel: down (on) or up (backlog)
+};
+
+// Parses an input file: lines `FRAME click [X Y]`, `FRAME right`, `FRAME key
+// NAME`, `FRAME ctrl down|up`, `FRAME move X Y`, `FRAME wheel up|down`; blank
+// lines and lines starting with # are skipped. False with "line N: ..." in
+// `error` on a bad line.
+bool ParseInput(const std::string& text, std::vector<InputEvent>* events, std::string* error);
+
+struct Snapshot {
+  long frame = 0;
+  std::string path;  // host path of the PAM file
+};
+
+struct RunOptions {
+  std::string gameDir;
+  std::string script;          // CP932; "" starts as the program starts
+  long frames = 100000;
+  std::vector<InputEvent> input;
+  std::uint32_t clickEvery = 0;  // ms of virtual time; 0 for none
+  bool answerCancel = false;
+  std::vector<Snapshot> snapshots;
+};
+
+// Runs the game; writes the trace to `out`. Returns 0, or 1 when a snapshot
+// could not be written or the game could not start.
+int RunGame(const RunOptions& options, std::ostream& out, std::string* error);
+
+}  // namespace headless
