@@ -65,7 +65,7 @@ class Session {
       : options_(options), out_(out), game_(GameOptionsOf(options)) {
     trace::SetSink(&Session::Sink, this);
     game_.dialogs().SetDefaultAnswer(options.answerCancel ? plat::IDCANCEL : plat::IDOK);
-    game_.dialogs().onShow = [this](const plat::RecordedBox& box) {
+    game_.dialogs().onShow = [](const plat::RecordedBox& box) {
       trace::Emit({"box", trace::Text(box.caption), trace::Text(box.text)});
     };
     nextClick_ = game_.clock().Now() + options.clickEvery;
