@@ -99,36 +99,3 @@ void TakeMenuBackdrop() {
   MenuBackdrop->Create(nullptr, 800, 600, 32);
   Image::Copy(MenuBackdrop, 0, 0, BackBuffer(), 0, 0, 800, 600);
 }
-
-// The play modes that later parts of the engine fill in.
-void ScriptEngine::ShowMessageWindow(const char*) {}
-void ScriptEngine::ShowMessageFullScreen(const char*) {}
-void ScriptEngine::ShowMessageLetterbox(const char*) {}
-void ScriptEngine::RunSceneTransition(int, int) {}
-void ScriptEngine::RunScreenEffect(int, int) {}
-void ScriptEngine::RunChoice() {}
-void ScriptEngine::RunTimedWait() {}
-void ScriptEngine::RunEyeCatch() {}
-void ScriptEngine::PlayPendingVoice() {}
-void ScriptEngine::RunPan() {}
-void ScriptEngine::RunCutscene() {}
-void ScriptEngine::RunColourFade() {}
-void ScriptEngine::PassMessage(const char*) {}
-void ScriptEngine::RunWindowStyleFade() {}
-void ScriptEngine::WaitSlotMotion() {}
-void ScriptEngine::RunFaceCrossfade() {}
-void ScriptEngine::RunIdle() {}
-void ScriptEngine::RunWindowFade() {}
-void ScriptEngine::RunDayLogo() {}
-void ScriptEngine::RunNumberedEyeCatch() {}
-void ScriptEngine::RunTextCardSequence() {}
-void ScriptEngine::WaitForClick() {}
-void ScriptEngine::WaitSoundEnd() {}
-void ScriptEngine::StopSound() {}
-void ScriptEngine::WaitPageEnd() {}
-
-bool ScriptEngine::PressWindowButton(std::uint8_t, int) { return false; }
-void ScriptEngine::ComposeFrame() {}
-void ScriptEngine::DrawWindowOverlay() {}
-
-std::int16_t ScriptEngine::ShakeOffset(int) { return 0; }

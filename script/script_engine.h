@@ -81,6 +81,26 @@ class ScriptEngine {
   // The offset of one screen row while a shake runs; called by the paint only.
   std::int16_t ShakeOffset(int row);
 
+  // Routines the play modes, the restore and the screens share.
+  // Message text: the text command or the ruby reading at position `index`
+  // of the message at `at`; each returns the position after it.
+  int RunTextCommand(const char* at, int index);
+  int DrawRuby(const char* at, int index);
+  int DrawRubyFullScreen(const char* at, int index);
+  bool DrawClickWaitIcon(int x, int y);
+  // Window buttons and the system keys.
+  std::uint8_t HitTestWindowButton();
+  bool DrawWindowButtonPressed(std::uint8_t button, int unused);
+  void DoWindowButtonAction();
+  int HandleSystemKeys();
+  int CancelSkipAuto();
+  // Sprites and overlays.
+  bool DrawSpriteSet(Image* target);
+  bool DrawCloudOverlay();
+  // Effect slots.
+  bool UpdateSlotMotion(int slot);
+  bool DrawEffectSlot(int slot);
+
   // Command handlers. Each reads its operands through the checked command,
   // returns the offset of the next command and stores the next mode; nothing
   // is changed when the command does not fit the script (see script_command.h).
