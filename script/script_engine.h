@@ -42,6 +42,9 @@ class ScriptEngine {
   // The script's size and whether it has halted on a fault.
   std::uint32_t ScriptSize() const { return scriptSize; }
   bool Halted() const { return halted; }
+  // Puts `ip` and `resume` at a command of the loaded script (a restored
+  // save goes on there, and a save made right after records it again).
+  void RestorePosition(std::uint32_t offset);
   // Offset of `ip`/`resume` from the script's first byte.
   std::uint32_t IpOffset() const;
   std::uint32_t ResumeOffset() const;

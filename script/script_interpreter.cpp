@@ -65,6 +65,11 @@ std::uint32_t ScriptEngine::ResumeOffset() const {
   return base && resume ? static_cast<std::uint32_t>(resume - base) : 0;
 }
 
+void ScriptEngine::RestorePosition(std::uint32_t offset) {
+  if (!base || !IsValidScriptTarget(offset, scriptSize)) return;
+  ip = resume = base + offset;
+}
+
 const std::uint8_t* ScriptEngine::LoadScript(const char* name) {
   particleArea = RECT{0, 0, 800, 600};
   scriptBuffer.reset();

@@ -13,11 +13,13 @@ namespace tool {
 namespace {
 
 constexpr const char* kUsage =
-    "[--script NAME] [--frames N] [--input FILE] [--click-every MS] [--answer ok|cancel]\n"
-    "      [--snapshot FRAME=OUT.pam]... GAME_DIR\n"
+    "[--script NAME | --load FILE] [--frames N] [--input FILE] [--click-every MS]\n"
+    "      [--answer ok|cancel] [--snapshot FRAME=OUT.pam]... [--save FRAME=FILE]...\n"
+    "      [--date \"YYYY-MM-DD HH:MM\"] GAME_DIR\n"
     "      runs the game headless (virtual clock, scripted input, recorded boxes, null sound);\n"
     "      prints one tab-separated line per event, the frame number first:\n"
     "        mode M | script NAME | message TEXT | box CAPTION TEXT | fault OPCODE OFFSET\n"
+    "        | save FILE | load FILE | load-refused FILE REASON\n"
     "        and at the end: end, then vars V0 ... V127\n"
     "      input lines: FRAME click [X Y] | FRAME right | FRAME key NAME | FRAME ctrl down|up\n"
     "        | FRAME move X Y | FRAME wheel up|down   (NAME: Return Escape Space Up Down Left\n"
@@ -57,6 +59,12 @@ int Run(const Args& args) {
                ParseNumber(v.substr(0, v.find('=')), &n)) {
       // Host paths are made absolute: the game runs in its own directory.
       o.snapshots.push_back({n, std::filesystem::absolute(v.substr(v.find('=') + 1)).string()});
+    } else if (a == "--save" && value(&v) && v.find('=') != std::string::npos &&
+               ParseNumber(v.substr(0, v.find('=')), &n)) {
+      o.saves.push_back({n, v.substr(v.find('=') + 1)});
+    } else if (a == "--load" && value(&v)) {
+      o.load = v;
+    } else if (a == "--date" && value(&v) && headless::ParseDate(v, o.date)) {
     } else if (!a.empty() && a[0] != '-' && gameDir.empty() && i + 1 == args.size()) {
       gameDir = a;
     } else {
@@ -64,6 +72,7 @@ int Run(const Args& args) {
     }
   }
   if (gameDir.empty()) return Fail(2, "run: no GAME_DIR");
+  if (!o.script.empty() && !o.load.empty()) return Fail(2, "run: --script and --load exclude each other");
   std::error_code ec;
   if (!std::filesystem::is_directory(gameDir, ec)) return Fail(1, "run: not a directory: " + gameDir);
   o.gameDir = std::filesystem::absolute(gameDir).string();

@@ -13,6 +13,16 @@ void FakeClock::Sleep(std::uint32_t ms) {
 }
 
 void FakeClock::BeginPeriod(std::uint32_t) { ++periodDepth_; }
+
+SYSTEMTIME FakeClock::LocalTime() {
+  std::lock_guard lock(mutex_);
+  return localTime_;
+}
+
+void FakeClock::SetLocalTime(const SYSTEMTIME& time) {
+  std::lock_guard lock(mutex_);
+  localTime_ = time;
+}
 void FakeClock::EndPeriod(std::uint32_t) { --periodDepth_; }
 
 void FakeClock::Advance(std::uint32_t ms, std::uint32_t step) {

@@ -22,6 +22,10 @@ class FakeClock final : public Clock {
   void Sleep(std::uint32_t ms) override;
   void BeginPeriod(std::uint32_t ms) override;
   void EndPeriod(std::uint32_t ms) override;
+  // The local time stands still unless a test sets it (2000-01-01 00:00, a
+  // Saturday, by default).
+  SYSTEMTIME LocalTime() override;
+  void SetLocalTime(const SYSTEMTIME& time);
 
   // Moves time forward by `ms` in steps of at most `step` ms, running the
   // listeners after each step.
@@ -40,6 +44,7 @@ class FakeClock final : public Clock {
  private:
   std::atomic<std::uint32_t> now_;
   std::atomic<int> periodDepth_{0};
+  SYSTEMTIME localTime_{2000, 1, 6, 1, 0, 0, 0, 0};
   mutable std::mutex mutex_;
   std::vector<std::uint32_t> sleeps_;
   std::vector<std::pair<int, Listener>> listeners_;

@@ -1,5 +1,6 @@
 #include "tools/run/run_session.h"
 
+#include <cstdio>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "frame/play_trace.h"
 #include "frame/scene_state.h"
 #include "platform/msgbox.h"
+#include "script/save_record.h"
 #include "script/script_engine.h"
 #include "tools/lib/file_io.h"
 #include "tools/lib/pam_writer.h"
@@ -69,6 +71,7 @@ class Session {
       trace::Emit({"box", trace::Text(box.caption), trace::Text(box.text)});
     };
     nextClick_ = game_.clock().Now() + options.clickEvery;
+    game_.clock().SetLocalTime(LocalTimeOf(options.date));
   }
   ~Session() {
     game_.dialogs().onShow = nullptr;
@@ -79,7 +82,8 @@ class Session {
     if (!game_.window()) return Fail(error, "the game could not start");
     KeepVars();
     if (!options_.script.empty()) StartScript();
-    if (!Snap(error)) return 1;
+    if (!options_.load.empty()) Load();
+    if (!Snap(error) || !Save(error)) return 1;
     for (frame_ = 1; frame_ <= options_.frames && !game_.ended(); ++frame_) {
       QueueInput();
       const int before = gScene ? gScene->mode : -1;
@@ -88,10 +92,10 @@ class Session {
       KeepVars();
       const int after = gScene ? gScene->mode : -1;
       if (after >= 0 && after != before) trace::Emit({"mode", std::to_string(after)});
-      if (!Snap(error)) return 1;
+      if (!Snap(error) || !Save(error)) return 1;
       QueueReleases();
       FollowCursorWarps();
-      if (!options_.script.empty() && after == ModeTitle) break;
+      if ((!options_.script.empty() || !options_.load.empty()) && after == ModeTitle) break;
     }
     Finish();
     return 0;
@@ -125,6 +129,45 @@ class Session {
     gEngine->particleKind = 0;
     gEngine->LoadScript(options_.script.c_str());
     gScene->mode = ModeScript;
+  }
+
+  static plat::SYSTEMTIME LocalTimeOf(const int d[5]) {
+    auto w = [](int v) { return static_cast<std::uint16_t>(v); };
+    // Day of the week by Zeller's rule, Sunday 0.
+    int y = d[1] < 3 ? d[0] - 1 : d[0], m = d[1] < 3 ? d[1] + 12 : d[1];
+    int h = (d[2] + 13 * (m + 1) / 5 + y + y / 4 - y / 100 + y / 400) % 7;
+    return plat::SYSTEMTIME{w(d[0]), w(d[1]), w((h + 6) % 7), w(d[2]), w(d[3]), w(d[4]), 0, 0};
+  }
+
+  // What the load screen does with a file the player picked.
+  void Load() {
+    auto bytes = tool::ReadHostFile(options_.load);
+    std::string why = bytes ? "" : "cannot be read";
+    std::uint8_t mode = 0;
+    if (bytes) why = LoadSaveRecord(bytes->data(), bytes->size(), game_.window(), &mode);
+    if (!why.empty()) {
+      trace::Emit({"load-refused", options_.load, why});
+      return;
+    }
+    trace::Emit({"load", options_.load});
+    if (gScene) gScene->mode = mode;
+  }
+
+  // What the save screen does, as if it had been opened over play now.
+  bool Save(std::string* error) {
+    for (const Snapshot& s : options_.saves) {
+      if (s.frame != frame_ || !gScene) continue;
+      const SceneMode previous = gScene->previousMode;
+      gScene->previousMode = gScene->mode;
+      StampAndCaptureSaveRecord();
+      gScene->previousMode = previous;
+      if (!tool::WriteHostFile(s.path, &SaveRecord, sizeof SaveRecord)) {
+        Fail(error, "cannot write " + s.path);
+        return false;
+      }
+      trace::Emit({"save", s.path});
+    }
+    return true;
   }
 
   void QueueInput() {
@@ -250,6 +293,17 @@ bool ParseInput(const std::string& text, std::vector<InputEvent>* events, std::s
     }
     events->push_back(e);
   }
+  return true;
+}
+
+bool ParseDate(const std::string& text, int date[5]) {
+  int v[5];
+  char tail;
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &tail) != 5) return false;
+  if (v[0] < 1601 || v[0] > 30827 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 ||
+      v[4] < 0 || v[4] > 59)
+    return false;
+  for (int i = 0; i < 5; ++i) date[i] = v[i];
   return true;
 }
 

@@ -8,6 +8,9 @@
 //   message TEXT          op 0 or op 62 stored its text (raw, marks included)
 //   box CAPTION TEXT      a message box was shown
 //   fault OPCODE OFFSET   the script halted on a fault, after its box
+//   save FILE             a record was captured and written to FILE (--save)
+//   load FILE             FILE was read and restored (--load); or
+//   load-refused FILE WHY it was refused, and play stays as it was
 //   end                   the run is over; then
 //   vars V0 ... V127      the 128 script variables
 //
@@ -16,6 +19,7 @@
 // click's or key's release follows before frame F+1. Ctrl held sends the key
 // repeats of a held key before every frame. The pointer starts at (0,0) and
 // stays where the last move, click X Y or the game's own cursor warp put it.
+// A run started with --script or --load ends when the title mode is reached.
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -53,7 +57,14 @@ struct RunOptions {
   std::uint32_t clickEvery = 0;  // ms of virtual time; 0 for none
   bool answerCancel = false;
   std::vector<Snapshot> snapshots;
+  std::vector<Snapshot> saves;  // after that frame, a record written raw to the path
+  std::string load;             // host path of a save file to resume, instead of a script
+  // The local time the game sees: year, month, day, hour, minute.
+  int date[5] = {2000, 1, 1, 0, 0};
 };
+
+// "YYYY-MM-DD HH:MM" into `date`; false when it is not one.
+bool ParseDate(const std::string& text, int date[5]);
 
 // Runs the game; writes the trace to `out`. Returns 0, or 1 when a snapshot
 // could not be written or the game could not start.
