@@ -89,13 +89,6 @@ void EmptySe(int slot) {
   delete old;
 }
 
-Image* NewCopy(Image* source) {
-  Image* image = new Image();
-  image->Create(nullptr, 800, 600, 32);
-  Image::Copy(image, 0, 0, source, 0, 0, 800, 600);
-  return image;
-}
-
 void ReplaceLayer(int layer, Image* image) {
   delete ImageTable[layer];
   ImageTable[layer] = image;
@@ -225,17 +218,18 @@ bool RestoreSaveRecord(plat::HWND window) {
   CopyField(e.messageCopy, r.messageCopy);
   CopyField(e.plainText, r.comment);
 
-  // 5, 6: layers, backups and sprites.
+  // 5, 6: layers, backups and sprites. Each non-empty layer left entries 65
+  // and 66 behind it, so they are made once, from the last one.
+  int last = 0;
+  bool lastFilled = false;
   for (int layer = 1; layer <= 9; ++layer) {
     const char* name = s.layerNames[layer];
     if (name[0] == '\0') continue;
-    if (name[0] == '\x01' && name[1] == '\0') {
-      Image* filled = new Image();
-      filled->Create(window, 800, 600, 32);
+    last = layer;
+    lastFilled = name[0] == '\x01' && name[1] == '\0';
+    if (lastFilled) {
+      Image* filled = LayerImage800(layer, window);
       filled->FillRect(0, 0, 800, 600, static_cast<std::uint32_t>(e.fillColour));
-      ReplaceLayer(layer, filled);
-      ReplaceLayer(65, NewCopy(ImageTable[layer]));
-      ReplaceLayer(66, NewCopy(ImageTable[layer]));
       continue;
     }
     std::string file = FileNameOf(name);
@@ -243,8 +237,10 @@ bool RestoreSaveRecord(plat::HWND window) {
     Image* picture = new Image();
     picture->Load(window, (ResourceDir(ResourceBmp) + file).c_str());
     ReplaceLayer(layer, picture);
-    ReplaceLayer(65, NewCopy(ImageTable[1]));
-    ReplaceLayer(66, NewCopy(ImageTable[layer]));
+  }
+  if (last) {
+    CopyLayerInto(65, ImageTable[lastFilled ? last : 1]);
+    CopyLayerInto(66, ImageTable[last]);
   }
   e.DrawSpriteSet(ImageTable[1]);
   if (e.windowStyle == 1) e.DrawSpriteSet(ImageTable[66]);
@@ -283,7 +279,7 @@ bool RestoreSaveRecord(plat::HWND window) {
 
   // 9, 10: the look of layer 1, and layer 0 from it.
   RestoreLayerLooks(e);
-  ReplaceLayer(0, NewCopy(ImageTable[1]));
+  CopyLayerInto(0, ImageTable[1]);
 
   // 11: the backlog.
   s.backlogCount = r.backlogCount;
