@@ -1,36 +1,19 @@
 // The pack, list and extract commands end to end, through the built tool.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "tests/harness/util/temp_dir.h"
+#include "tests/tools/tool_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ToolPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "velmora-tool"; }
-
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome RunTool(const std::string& args) {
-  std::string command = "'" + ToolPath().string() + "' " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  Outcome outcome{-1, ""};
-  if (!pipe) return outcome;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) outcome.out.append(buf, n);
-  int raw = ::pclose(pipe);
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return outcome;
-}
+using testing_support::RunTool;
+using testing_support::ToolPath;
+using Outcome = testing_support::ToolOutcome;
 
 std::string Content(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -47,7 +30,7 @@ class PackToolTest : public ::testing::Test {
     dir_.Write("bmp/sub/x.bin", std::string(70000, 'q'));
     dir_.Write("bmp/empty", "");
   }
-  std::string Q(const std::string& rel) const { return "'" + (dir_.path() / rel).string() + "'"; }
+  std::string Q(const std::string& rel) const { return std::string("'") + (dir_.path() / rel).string() + "'"; }
 
   testing_support::TempDir dir_;
 };
