@@ -62,7 +62,10 @@ bool SdlWindowSystem::CreateNative(Window& w) {
   n->window = SDL_CreateWindow(Cp932ToUtf8(w.title).c_str(), w.rect.left + f.left, w.rect.top + f.top, kClientWidth,
                                kClientHeight, flags);
   if (!n->window) return false;
-  n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_PRESENTVSYNC);
+  // No vsync: a present must not wait for the display's refresh, since the
+  // frames' own sleeps are the only pacing (the sleepless modes run as fast
+  // as the machine allows).
+  n->renderer = SDL_CreateRenderer(n->window, -1, 0);
   if (!n->renderer) n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_SOFTWARE);
   if (n->renderer) {
     SDL_RenderSetLogicalSize(n->renderer, kClientWidth, kClientHeight);

@@ -1,14 +1,17 @@
 // The built game in a real X server (Xvfb, started here on a free display):
 // the window, the second start, Alt+Enter, the close question answered OK
-// from the keyboard, and SIGTERM. Skipped when Xvfb or xdotool is missing.
+// from the keyboard, and SIGTERM; and the pace of frames and paints through
+// the real window system. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -17,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/sdl_window.h"
+#include "platform/window.h"
 #include "tests/harness/util/temp_dir.h"
 
 #ifndef VELMORA_BINARY
@@ -251,6 +256,62 @@ TEST_F(RealWindow, SigtermEndsInOrder) {
   EXPECT_EQ(WaitExit(game_, 30s), 0);
   ASSERT_TRUE(fs::exists(ConfigPath()));
   EXPECT_EQ(fs::file_size(ConfigPath()), 60844u);
+}
+
+// Frames without sleep, each followed by its paint, as the message loop runs
+// them (frame, paint, frame) through the real window system: a paint must not
+// wait for the display's refresh, so they outnumber the refreshes. What is
+// compared is paints per second against the refresh rate, in the best of a
+// few half seconds (a busy machine slows some of them; waiting for the
+// refresh caps every one); the rates are printed.
+plat::LRESULT PacingProc(plat::HWND w, plat::UINT message, plat::WPARAM wp, plat::LPARAM lp) {
+  if (message != plat::WM_PAINT) return plat::DefWindowProc(w, message, wp, lp);
+  plat::PAINTSTRUCT ps;
+  plat::BeginPaint(w, &ps);
+  plat::EndPaint(w, &ps);
+  return 0;
+}
+
+// Paints per second of frames without sleep, over `span`.
+double PaintRate(plat::HWND w, std::chrono::duration<double> span) {
+  int paints = 0;
+  auto start = std::chrono::steady_clock::now();
+  std::chrono::duration<double> spent{};
+  while ((spent = std::chrono::steady_clock::now() - start) < span) {
+    plat::MSG msg;
+    if (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
+      paints += msg.message == plat::WM_PAINT;
+      plat::DispatchMessage(&msg);
+    } else {
+      plat::InvalidateRect(w, nullptr, 0);  // the frame asks for its paint
+    }
+  }
+  return paints / spent.count();
+}
+
+TEST_F(RealWindow, PaintsDoNotWaitForTheRefresh) {
+  plat::SdlWindowSystem system;
+  plat::InstallWindowSystem(&system);
+  plat::WNDCLASSEX cls;
+  cls.lpfnWndProc = PacingProc;
+  cls.lpszClassName = "pacing";
+  plat::RegisterClassEx(&cls);
+  plat::HWND w = plat::CreateWindowEx(0, "pacing", "pacing", plat::WS_CAPTION | plat::WS_SYSMENU, 0, 0,
+                                      plat::kClientWidth, plat::kClientHeight, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  plat::ShowWindow(w, plat::SW_SHOWNORMAL);
+  SDL_DisplayMode mode{};
+  int refresh = SDL_GetWindowDisplayMode(plat::SdlWindowOf(w), &mode) == 0 && mode.refresh_rate > 0
+                    ? mode.refresh_rate : 60;
+  double best = 0;
+  for (int i = 0; i < 4; ++i) {
+    double rate = PaintRate(w, 500ms);
+    std::cout << "paints per second: " << rate << " (refresh " << refresh << " Hz)\n";
+    best = std::max(best, rate);
+  }
+  EXPECT_GT(best, 1.5 * refresh) << "the paints wait for the display's refresh";
+  plat::DestroyWindow(w);
+  plat::InstallWindowSystem(nullptr);
 }
 
 }  // namespace
