@@ -55,6 +55,9 @@ class StreamBuffer : public SoundBuffer {
   // False when the device buffer is gone (the worker ends).
   bool HandleNotify(std::uint32_t restartSeen);
   bool FillBlock();
+  // The source has nothing more before a seek: it says so, or a read gave
+  // nothing.
+  bool SourceAtEnd();
 
   plat::CriticalSection lock_;
   PcmSource* source_ = nullptr;
@@ -75,6 +78,7 @@ class StreamBuffer : public SoundBuffer {
   // Bytes delivered since the last loop-back (or Play): a loop-back with none
   // ends the looping, so a source that yields nothing cannot spin forever.
   std::uint32_t sinceLoopBack_ = 0;
-  // The last fill came short: the source has nothing more until a restart.
-  bool drained_ = false;
+  // A read gave nothing although the source did not report its end; it
+  // counts as the end until the next seek.
+  bool sourceDry_ = false;
 };

@@ -15,7 +15,8 @@ constexpr std::uint32_t kBlock = 33076;  // 44,100 Hz 16-bit stereo
 constexpr std::uint32_t kRing = 16 * kBlock;
 
 // A scripted source: a byte pattern that never is silence, an optional early
-// end, nothing after seeks, and a read that can be held until released.
+// end, nothing after seeks, failing seeks, and a read that can be held until
+// released.
 class FakeSource : public PcmSource {
  public:
   FakeSource(plat::PcmWaveFormat f, int totalSamples) : format(f), total(totalSamples) {}
@@ -40,6 +41,7 @@ class FakeSource : public PcmSource {
     return true;
   }
   bool Seek(unsigned sample) override {
+    if (failSeeks) return false;
     ++seeks;
     pos = static_cast<std::uint64_t>(sample) * format.nBlockAlign;
     eof = false;
@@ -72,6 +74,7 @@ class FakeSource : public PcmSource {
   std::uint64_t endAt = ~0ull;  // bytes after which the data ends early
   bool emptyAfterSeek = false;  // every read after a seek gives nothing
   bool reportsEnd = true;
+  std::atomic<bool> failSeeks{false};
   std::uint64_t pos = 0;
   bool eof = false;
   int seeks = 0;
@@ -244,6 +247,28 @@ TEST_F(StreamBufferTest, EndlessLoopOverNothingStopsAtTheFirstBoundary) {
     ASSERT_TRUE(b.Play());  // returns: the fill gives up
     EXPECT_EQ(PlayToStop(b, 1000), StopTime(start, kBlock)) << reportsEnd;
   }
+}
+
+// A loop-back whose seek fails ends that fill, not the stream: silence plays
+// and every refill tries again, so the loop goes on once seeking works.
+TEST_F(StreamBufferTest, FailingLoopSeekPlaysSilenceAndRetries) {
+  FakeSource src(Pcm(2, 44100), 4410);  // 17,640 B, shorter than a block
+  src.loops = -1;
+  src.failSeeks = true;
+  StreamBuffer b;
+  ASSERT_TRUE(b.Create(device(), &src));
+  audio->StartCapture();
+  ASSERT_TRUE(b.Play());
+  EXPECT_EQ(PlayToStop(b, 1000), 0u);
+  auto pcm = audio->TakeCapture();
+  Bytes got = CaptureBytes(pcm, 0, 17640);
+  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], FakeSource::Pattern(i)) << i;
+  EXPECT_TRUE(AllZero(pcm, 17640 / 2));
+
+  src.failSeeks = false;
+  audio->StartCapture();
+  EXPECT_EQ(PlayToStop(b, 4000), 0u);  // what the next refills write plays a ring later
+  EXPECT_FALSE(AllZero(audio->TakeCapture(), 0));
 }
 
 TEST_F(StreamBufferTest, EightBitSilenceIsTheMidpoint) {
