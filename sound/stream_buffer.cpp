@@ -59,7 +59,7 @@ bool StreamBuffer::Create(plat::AudioDevice* device, PcmSource* source) {
   }
   if (device->NotifiesInline()) {
     // The test device runs the refill itself after each pump.
-    notifyEvent_->SetInlineHandler([this] { HandleNotify(restarts_.load()); });
+    notifyEvent_->SetInlineHandler([this](std::uint32_t epoch) { HandleNotify(epoch); });
     return true;
   }
   if (worker_.Start([this] { ThreadEntry(); })) return true;
@@ -76,9 +76,9 @@ bool StreamBuffer::Play() {
   if (!buffer_) return false;
   buffer_->Stop();
   buffer_->SetCurrentPosition(0);
-  // A notification raised before the restart must not count after it.
-  notifyEvent_->Reset();
-  ++restarts_;
+  // A notification raised before the restart must not count after it, even
+  // one a worker has already taken: its wake carries the older epoch.
+  notifyEvent_->Restart();
   source_->Seek(0);
   std::uint32_t b = format_.nBlockAlign;
   writeCursor_ = 0;
@@ -128,17 +128,20 @@ void StreamBuffer::ThreadEntry() { WorkerLoop(); }
 void StreamBuffer::WorkerLoop() {
   plat::Event* events[2] = {stopEvent_.get(), notifyEvent_.get()};  // the stop wins
   for (;;) {
-    std::uint32_t r = plat::WaitForAnyEvent(events, 2, plat::INFINITE);
+    // The epoch is read as the signal is taken, not after the wait returns:
+    // a restart in between would otherwise pass a stale wake as a new one.
+    std::uint32_t epoch = 0;
+    std::uint32_t r = plat::WaitForAnyEvent(events, 2, plat::INFINITE, &epoch);
     if (r == plat::WAIT_FAILED || r == plat::WAIT_OBJECT_0) return;
     if (r != plat::WAIT_OBJECT_0 + 1) continue;
-    if (!HandleNotify(restarts_.load())) return;
+    if (!HandleNotify(epoch)) return;
   }
 }
 
-bool StreamBuffer::HandleNotify(std::uint32_t restartSeen) {
+bool StreamBuffer::HandleNotify(std::uint32_t epoch) {
   std::lock_guard lock(lock_);
   if (!buffer_) return false;
-  if (restartSeen != restarts_.load()) return true;  // woken before a restart
+  if (epoch != notifyEvent_->Epoch()) return true;  // taken before a restart
   if (queued_ > 0) --queued_;
   // After the last block of sound. A stream that ended early stops here too,
   // instead of playing silence on; one that still loops does not, whatever

@@ -201,23 +201,31 @@ TEST_F(StreamBufferTest, EndlessLoopOfAShortStreamRepeatsSeamlessly) {
   }
 }
 
+// Both ways a wake from before a restart reaches the worker after it: the
+// signal still set, or taken by a worker that lost the processor before it
+// looked at anything else. Either would count against the new run and cut
+// its last block.
 TEST_F(StreamBufferTest, NotificationRaisedBeforeARestartIsNotCounted) {
-  OggFile ogg;
-  ASSERT_TRUE(ogg.Open(PutOgg("bgm/a.ogg", 44100).c_str()));
-  StreamBuffer b;
-  ASSERT_TRUE(b.Create(device(), &ogg));
-  ASSERT_TRUE(b.Play());
-  GlobalSoundDevice.device()->SetInlineHeld(true);  // the worker has not woken yet
-  Run(StopTime(0, kBlock) + 2);
-  audio->StartCapture();
-  std::uint32_t restart = clock->Now();
-  ASSERT_TRUE(b.Play());
-  GlobalSoundDevice.device()->SetInlineHeld(false);
-  EXPECT_EQ(PlayToStop(b, 5000), StopTime(restart, 6 * kBlock));
-  auto pcm = audio->TakeCapture();
-  const Bytes& ref = Reference(44100, 2, 44100).pcm;
-  EXPECT_EQ(CaptureBytes(pcm, 0, ref.size()), ref);
-  EXPECT_TRUE(AllZero(pcm, ref.size() / 2));
+  using Hold = plat::AudioDevice::InlineHold;
+  for (Hold hold : {Hold::kSignalled, Hold::kTaken}) {
+    SCOPED_TRACE(hold == Hold::kTaken ? "taken" : "signalled");
+    OggFile ogg;
+    ASSERT_TRUE(ogg.Open(PutOgg("bgm/a.ogg", 44100).c_str()));
+    StreamBuffer b;
+    ASSERT_TRUE(b.Create(device(), &ogg));
+    ASSERT_TRUE(b.Play());
+    GlobalSoundDevice.device()->HoldInline(hold);
+    Run(StopTime(0, kBlock) + 2);  // past the first boundary
+    audio->StartCapture();
+    std::uint32_t restart = clock->Now();
+    ASSERT_TRUE(b.Play());
+    GlobalSoundDevice.device()->HoldInline(Hold::kNone);
+    EXPECT_EQ(PlayToStop(b, 5000), StopTime(restart, 6 * kBlock));
+    auto pcm = audio->TakeCapture();
+    const Bytes& ref = Reference(44100, 2, 44100).pcm;
+    EXPECT_EQ(CaptureBytes(pcm, 0, ref.size()), ref);
+    EXPECT_TRUE(AllZero(pcm, ref.size() / 2));
+  }
 }
 
 TEST_F(StreamBufferTest, EarlyEndStopsAfterTheLastSound) {
