@@ -290,7 +290,30 @@ double PaintRate(plat::HWND w, std::chrono::duration<double> span) {
   return paints / spent.count();
 }
 
-TEST_F(RealWindow, PaintsDoNotWaitForTheRefresh) {
+// Runs `body` in a child process and gives what it wrote to `out`: the
+// libraries SDL loads keep allocations until exit, which a leak check in this
+// process would report; the child ends without one.
+std::string InChild(void (*body)(std::FILE* out)) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::FILE* out = fdopen(fds[1], "w");
+    body(out);
+    std::fflush(out);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  WaitExit(pid, 60s);
+  return text;
+}
+
+void MeasurePaints(std::FILE* out) {
   plat::SdlWindowSystem system;
   plat::InstallWindowSystem(&system);
   plat::WNDCLASSEX cls;
@@ -299,18 +322,24 @@ TEST_F(RealWindow, PaintsDoNotWaitForTheRefresh) {
   plat::RegisterClassEx(&cls);
   plat::HWND w = plat::CreateWindowEx(0, "pacing", "pacing", plat::WS_CAPTION | plat::WS_SYSMENU, 0, 0,
                                       plat::kClientWidth, plat::kClientHeight, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(w, nullptr);
+  if (!w) return;
   plat::ShowWindow(w, plat::SW_SHOWNORMAL);
   SDL_RendererInfo info{};
-  ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(plat::SdlWindowOf(w)), &info), 0) << SDL_GetError();
-  EXPECT_EQ(info.flags & SDL_RENDERER_PRESENTVSYNC, 0u) << info.name << " waits for the refresh";
+  if (SDL_GetRendererInfo(SDL_GetRenderer(plat::SdlWindowOf(w)), &info) != 0) return;
+  std::fprintf(out, "renderer %s%s\n", info.name, info.flags & SDL_RENDERER_PRESENTVSYNC ? " waits for the refresh" : "");
   SDL_DisplayMode mode{};
   int refresh = SDL_GetWindowDisplayMode(plat::SdlWindowOf(w), &mode) == 0 && mode.refresh_rate > 0
                     ? mode.refresh_rate : 60;
-  for (int i = 0; i < 2; ++i)
-    std::cout << "paints per second: " << PaintRate(w, 1s) << " (refresh " << refresh << " Hz)\n";
+  for (int i = 0; i < 2; ++i) std::fprintf(out, "paints per second: %.1f (refresh %d Hz)\n", PaintRate(w, 1s), refresh);
   plat::DestroyWindow(w);
   plat::InstallWindowSystem(nullptr);
+}
+
+TEST_F(RealWindow, PaintsDoNotWaitForTheRefresh) {
+  std::string report = InChild(MeasurePaints);
+  std::cout << report;
+  ASSERT_TRUE(Has(report, "renderer ")) << "no window or renderer";
+  EXPECT_FALSE(Has(report, "waits for the refresh")) << report;
 }
 
 }  // namespace
