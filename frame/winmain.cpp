@@ -34,6 +34,13 @@ HWND InitInstance(HINSTANCE instance, int show) {
     MessageBox(nullptr, "Not InitInstance", "Error", MB_OK);
     return nullptr;
   }
+  // A window manager tells the frame it gives a window only once the window
+  // exists; centred again with it, the window starts where a return from
+  // full screen puts it.
+  RECT framed = CentredWindowRect();
+  if (framed != r)
+    SetWindowPos(window, nullptr, framed.left, framed.top, framed.right - framed.left, framed.bottom - framed.top,
+                 SWP_NOZORDER);
   ShowWindow(window, show);
   UpdateWindow(window);
   CreateDirectoryPath(GetCurrentDirectory() + "\\save");

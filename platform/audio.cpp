@@ -31,9 +31,10 @@ struct MixerState {
   std::mutex mutex;
   std::vector<std::unique_ptr<BufferState>> slots;  // freed slots are null
   AudioBackend* backend = nullptr;                  // null once the device is gone
-  std::atomic<bool> inlineHeld{false};
+  std::atomic<AudioDevice::InlineHold> inlineHold{AudioDevice::InlineHold::kNone};
   std::vector<std::int32_t> accum;
   std::vector<std::shared_ptr<Event>> fired;
+  std::vector<std::pair<std::shared_ptr<Event>, std::uint32_t>> taken;  // signal and its epoch, while held
 
   bool TakeFault(AudioFault f) { return backend && backend->TakeFault(f); }
 };
@@ -310,18 +311,21 @@ AudioDevice::~AudioDevice() {
 
 bool AudioDevice::NotifiesInline() const { return backend_ && backend_->NotifiesInline(); }
 
-void AudioDevice::SetInlineHeld(bool held) {
-  mixer_->inlineHeld = held;
-  if (held) return;
+void AudioDevice::HoldInline(InlineHold hold) {
+  mixer_->inlineHold = hold;
+  if (hold != InlineHold::kNone) return;
   // Released: whatever was signalled meanwhile is handled now, as a worker
   // that wakes late would.
   std::vector<std::shared_ptr<Event>> pending;
+  std::vector<std::pair<std::shared_ptr<Event>, std::uint32_t>> taken;
   {
     std::lock_guard lock(mixer_->mutex);
+    taken.swap(mixer_->taken);
     for (auto& slot : mixer_->slots)
       if (slot)
         for (auto& n : slot->notifies) pending.push_back(n.hEventNotify);
   }
+  for (auto& [e, epoch] : taken) e->RunInlineHandler(epoch);
   for (auto& e : pending) e->RunInline();
 }
 
@@ -372,10 +376,16 @@ void AudioDevice::Mix(std::int16_t* out, std::size_t frames) {
     for (auto& e : m.fired) e->Set();
     fired.swap(m.fired);
   }
-  if (!m.inlineHeld)
-    for (auto& e : fired) e->RunInline();
+  InlineHold hold = m.inlineHold;
+  std::vector<std::pair<std::shared_ptr<Event>, std::uint32_t>> taken;
+  for (auto& e : fired) {
+    std::uint32_t epoch = 0;
+    if (hold == InlineHold::kNone) e->RunInline();
+    if (hold == InlineHold::kTaken && e->TakeInline(&epoch)) taken.emplace_back(e, epoch);
+  }
   fired.clear();
   std::lock_guard lock(m.mutex);
+  for (auto& t : taken) m.taken.push_back(std::move(t));
   if (m.fired.empty()) m.fired.swap(fired);  // keep the capacity for the next call
 }
 

@@ -146,9 +146,13 @@ class AudioDevice {
   // the cursors and signals the notifications crossed.
   void Mix(std::int16_t* out, std::size_t frames);
   // Test hook: while held, notifications are signalled but inline handlers
-  // do not run (as when a worker has not yet woken); releasing runs the
-  // handlers of the events still set.
-  void SetInlineHeld(bool held);
+  // do not run. kSignalled leaves the signals set (a worker that has not yet
+  // woken); kTaken takes them at once (a worker that woke and lost the
+  // processor before it looked at anything). kNone releases: the taken
+  // signals are handled, with the epochs they were taken at, then the events
+  // still set.
+  enum class InlineHold { kNone, kSignalled, kTaken };
+  void HoldInline(InlineHold hold);
 
  private:
   friend std::shared_ptr<AudioDevice> OpenAudioDevice();

@@ -2,6 +2,7 @@
 // the backend converts them for display. The SDL backend asks the player; the
 // fake backend records every box and answers from a script.
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include "platform/types.h"
@@ -31,5 +32,15 @@ Dialogs& GetDialogs();
 void InstallDialogs(Dialogs* dialogs);
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// The answer to a box the backend could not show, `reason` saying why. A
+// question (OK/Cancel) is put to the player on the terminal when there is one
+// (`terminal`): read from `in`, asked on `out`, OK at the end of the input.
+// Otherwise, and for a plain notice, the box goes to `out` with the reason and
+// is answered OK, so neither an error report nor the way out is lost.
+int AnswerUnshownBox(const std::string& text, const std::string& caption, UINT type, const std::string& reason,
+                     bool terminal, std::FILE* in, std::FILE* out);
+// True when the standard input and the standard error are both terminals.
+bool HaveTerminal();
 
 }  // namespace plat

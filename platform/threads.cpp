@@ -39,23 +39,45 @@ bool Event::IsSet() const {
   return set_;
 }
 
-void Event::SetInlineHandler(std::function<void()> handler) {
+void Event::Restart() {
+  std::lock_guard lock(EventLock());
+  set_ = false;
+  ++epoch_;
+}
+
+std::uint32_t Event::Epoch() const {
+  std::lock_guard lock(EventLock());
+  return epoch_;
+}
+
+void Event::SetInlineHandler(std::function<void(std::uint32_t)> handler) {
   std::lock_guard lock(EventLock());
   inline_ = std::move(handler);
 }
 
 void Event::RunInline() {
-  std::function<void()> handler;
-  {
-    std::lock_guard lock(EventLock());
-    if (!set_ || !inline_) return;
-    if (!manual_) set_ = false;
-    handler = inline_;
-  }
-  handler();
+  std::uint32_t epoch = 0;
+  if (TakeInline(&epoch)) RunInlineHandler(epoch);
 }
 
-std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs) {
+bool Event::TakeInline(std::uint32_t* epoch) {
+  std::lock_guard lock(EventLock());
+  if (!set_ || !inline_) return false;
+  if (!manual_) set_ = false;
+  if (epoch) *epoch = epoch_;
+  return true;
+}
+
+void Event::RunInlineHandler(std::uint32_t epoch) {
+  std::function<void(std::uint32_t)> handler;
+  {
+    std::lock_guard lock(EventLock());
+    handler = inline_;
+  }
+  if (handler) handler(epoch);
+}
+
+std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs, std::uint32_t* epoch) {
   if (!events || count <= 0) return WAIT_FAILED;
   for (int i = 0; i < count; ++i)
     if (!events[i]) return WAIT_FAILED;
@@ -64,6 +86,7 @@ std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t tim
     for (int i = 0; i < count; ++i) {
       if (events[i]->set_) {
         if (!events[i]->manual_) events[i]->set_ = false;
+        if (epoch) *epoch = events[i]->epoch_;
         return i;
       }
     }

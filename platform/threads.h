@@ -34,20 +34,32 @@ class Event {
   void Set();
   void Reset();
   bool IsSet() const;
+  // Reset, and the epoch moves on in the same step. A wait reports the epoch
+  // of the signal it took, read as it took it, so the owner can tell a signal
+  // taken before a restart from one taken after it, however late the waiter
+  // looks.
+  void Restart();
+  std::uint32_t Epoch() const;
 
   // A handler the signalling side may run in place of a waiting thread (the
   // null sound device does so after each pump, so tests see every refill at a
-  // known virtual time). RunInline consumes the signal and runs the handler;
-  // it does nothing when the event is clear or has no handler.
-  void SetInlineHandler(std::function<void()> handler);
+  // known virtual time); it gets the epoch of the signal. RunInline consumes
+  // the signal and runs the handler; it does nothing when the event is clear
+  // or has no handler. TakeInline and RunInlineHandler are its two halves,
+  // for a device that takes a signal now and handles it later.
+  void SetInlineHandler(std::function<void(std::uint32_t epoch)> handler);
   void RunInline();
+  bool TakeInline(std::uint32_t* epoch);
+  void RunInlineHandler(std::uint32_t epoch);
 
  private:
-  friend std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs);
+  friend std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs,
+                                       std::uint32_t* epoch);
   bool manual_;
   bool set_ = false;
+  std::uint32_t epoch_ = 0;
   std::vector<struct EventWaiter*> waiters_;
-  std::function<void()> inline_;
+  std::function<void(std::uint32_t)> inline_;
 };
 
 enum : std::uint32_t {
@@ -58,9 +70,11 @@ enum : std::uint32_t {
 };
 
 // Waits until one of `events` is set and takes its signal (the lowest index
-// wins when several are set). Returns WAIT_OBJECT_0 + index, WAIT_TIMEOUT, or
-// WAIT_FAILED for an empty or null list.
-std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs);
+// wins when several are set); `epoch`, when given, gets that event's epoch at
+// the take. Returns WAIT_OBJECT_0 + index, WAIT_TIMEOUT, or WAIT_FAILED for an
+// empty or null list.
+std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs,
+                              std::uint32_t* epoch = nullptr);
 std::uint32_t WaitForEvent(Event& event, std::uint32_t timeoutMs);
 
 // A joinable thread; Join waits for it to end. Destroying a running Thread

@@ -59,7 +59,7 @@ bool StreamBuffer::Create(plat::AudioDevice* device, PcmSource* source) {
   }
   if (device->NotifiesInline()) {
     // The test device runs the refill itself after each pump.
-    notifyEvent_->SetInlineHandler([this] { HandleNotify(restarts_.load()); });
+    notifyEvent_->SetInlineHandler([this](std::uint32_t epoch) { HandleNotify(epoch); });
     return true;
   }
   if (worker_.Start([this] { ThreadEntry(); })) return true;
@@ -76,9 +76,9 @@ bool StreamBuffer::Play() {
   if (!buffer_) return false;
   buffer_->Stop();
   buffer_->SetCurrentPosition(0);
-  // A notification raised before the restart must not count after it.
-  notifyEvent_->Reset();
-  ++restarts_;
+  // A notification raised before the restart must not count after it, even
+  // one a worker has already taken: its wake carries the older epoch.
+  notifyEvent_->Restart();
   source_->Seek(0);
   std::uint32_t b = format_.nBlockAlign;
   writeCursor_ = 0;
@@ -89,7 +89,7 @@ bool StreamBuffer::Play() {
   loopsLeft_ = source_->GetLoopCount();
   queued_ = 0;
   sinceLoopBack_ = 0;
-  drained_ = false;
+  sourceDry_ = false;
   for (int i = 0; i < kAhead; ++i) FillBlock();
   return buffer_->Play(plat::DSBPLAY_LOOPING);
 }
@@ -128,21 +128,25 @@ void StreamBuffer::ThreadEntry() { WorkerLoop(); }
 void StreamBuffer::WorkerLoop() {
   plat::Event* events[2] = {stopEvent_.get(), notifyEvent_.get()};  // the stop wins
   for (;;) {
-    std::uint32_t r = plat::WaitForAnyEvent(events, 2, plat::INFINITE);
+    // The epoch is read as the signal is taken, not after the wait returns:
+    // a restart in between would otherwise pass a stale wake as a new one.
+    std::uint32_t epoch = 0;
+    std::uint32_t r = plat::WaitForAnyEvent(events, 2, plat::INFINITE, &epoch);
     if (r == plat::WAIT_FAILED || r == plat::WAIT_OBJECT_0) return;
     if (r != plat::WAIT_OBJECT_0 + 1) continue;
-    if (!HandleNotify(restarts_.load())) return;
+    if (!HandleNotify(epoch)) return;
   }
 }
 
-bool StreamBuffer::HandleNotify(std::uint32_t restartSeen) {
+bool StreamBuffer::HandleNotify(std::uint32_t epoch) {
   std::lock_guard lock(lock_);
   if (!buffer_) return false;
-  if (restartSeen != restarts_.load()) return true;  // woken before a restart
+  if (epoch != notifyEvent_->Epoch()) return true;  // taken before a restart
   if (queued_ > 0) --queued_;
-  // After the last block of sound. A stream that ended early (or a source
-  // that gives nothing more) stops here too, instead of playing silence on.
-  if (queued_ == 0 && drained_) buffer_->Stop();
+  // After the last block of sound. A stream that ended early stops here too,
+  // instead of playing silence on; one that still loops does not, whatever
+  // its last fill gave (a failed loop-back seek is tried again next fill).
+  if (queued_ == 0 && loopsLeft_ == 0 && (readPosition_ == total_ || SourceAtEnd())) buffer_->Stop();
   if (queued_ < kAhead) FillBlock();
   return true;
 }
@@ -154,7 +158,7 @@ bool StreamBuffer::FillBlock() {
   auto* dst = static_cast<std::uint8_t*>(p);
   std::uint32_t filled = 0;
   while (filled < blockBytes_) {
-    if (loopsLeft_ != 0 && (readPosition_ == loopEnd_ || source_->IsEof())) {
+    if (loopsLeft_ != 0 && (readPosition_ == loopEnd_ || SourceAtEnd())) {
       if (sinceLoopBack_ == 0) {
         loopsLeft_ = 0;  // nothing came since the last loop-back: stop looping
       } else {
@@ -163,6 +167,7 @@ bool StreamBuffer::FillBlock() {
           loopsLeft_ = 0;
         }
         if (!source_->Seek(loopStart_ / format_.nBlockAlign)) break;
+        sourceDry_ = false;
         readPosition_ = loopStart_;
         sinceLoopBack_ = 0;
         if (loopsLeft_ > 0) --loopsLeft_;
@@ -170,23 +175,24 @@ bool StreamBuffer::FillBlock() {
     }
     std::uint32_t n = std::min((loopsLeft_ != 0 ? loopEnd_ : total_) - readPosition_, blockBytes_ - filled);
     if (n == 0) break;
-    if (loopsLeft_ == 0 && source_->IsEof()) break;
+    if (loopsLeft_ == 0 && SourceAtEnd()) break;
     unsigned delivered = 0;
     if (!source_->Read(dst + filled, n, &delivered)) break;
     delivered = std::min(delivered, n);
-    if (delivered == 0 && !source_->IsEof()) break;  // nothing, yet no end: give up this fill
+    if (delivered == 0) sourceDry_ = true;  // nothing, yet no end: as good as the end
     filled += delivered;
     readPosition_ += delivered;
     sinceLoopBack_ += delivered;
   }
   if (filled > 0) ++queued_;
-  drained_ = filled < blockBytes_;
   if (filled < blockBytes_) std::memset(dst + filled, format_.wBitsPerSample == 8 ? 0x80 : 0, blockBytes_ - filled);
   writeCursor_ += blockBytes_;
   if (writeCursor_ >= bufferBytes_) writeCursor_ -= bufferBytes_;
   buffer_->Unlock(p, got, nullptr, 0);
   return true;
 }
+
+bool StreamBuffer::SourceAtEnd() { return sourceDry_ || source_->IsEof(); }
 
 StreamBuffer::~StreamBuffer() {
   {

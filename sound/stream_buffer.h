@@ -4,7 +4,6 @@
 // source's loop region and count, pads the end with silence and stops the
 // device buffer after the last block of sound.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -52,9 +51,14 @@ class StreamBuffer : public SoundBuffer {
   void WorkerLoop();
   // Steps 3-7 of a notification: count the block played, stop after the last
   // sound, refill. Run by the worker, or inline by a test device.
-  // False when the device buffer is gone (the worker ends).
-  bool HandleNotify(std::uint32_t restartSeen);
+  // `epoch` is the notify event's at the take of the signal; a signal taken
+  // before the last Play is not counted. False when the device buffer is gone
+  // (the worker ends).
+  bool HandleNotify(std::uint32_t epoch);
   bool FillBlock();
+  // The source has nothing more before a seek: it says so, or a read gave
+  // nothing.
+  bool SourceAtEnd();
 
   plat::CriticalSection lock_;
   PcmSource* source_ = nullptr;
@@ -70,11 +74,10 @@ class StreamBuffer : public SoundBuffer {
   std::uint32_t loopStart_ = 0, loopEnd_ = 0, total_ = 0;
   std::int32_t loopsLeft_ = 0;
   std::int32_t queued_ = 0;
-  // Bumped by every Play: a wake taken before a restart is not counted after it.
-  std::atomic<std::uint32_t> restarts_{0};
   // Bytes delivered since the last loop-back (or Play): a loop-back with none
   // ends the looping, so a source that yields nothing cannot spin forever.
   std::uint32_t sinceLoopBack_ = 0;
-  // The last fill came short: the source has nothing more until a restart.
-  bool drained_ = false;
+  // A read gave nothing although the source did not report its end; it
+  // counts as the end until the next seek.
+  bool sourceDry_ = false;
 };

@@ -25,7 +25,8 @@ class FakeWindowSystem final : public WindowSystem {
   void Invalidated(Window& w, const RECT* requested) override;
   void Raise(Window& w) override;
   void PumpEvents() override;
-  RECT FrameExtents() override { return frame; }
+  // As a window manager tells them: only once a window exists.
+  RECT FrameExtents() override { return creates > 0 ? frame : RECT{}; }
   POINT ScreenSize() override;
   int DesktopBitsPerPixel() override { return desktopBits; }
   bool DisplayMode(DWORD index, DEVMODE* mode) override;

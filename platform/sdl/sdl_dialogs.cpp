@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "platform/sdl/sdl_window.h"
 #include "platform/text.h"
 
@@ -30,13 +28,8 @@ int SdlDialogs::ShowMessageBox(HWND owner, const std::string& text, const std::s
   data.numbuttons = okCancel ? 2 : 1;
   data.buttons = buttons;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-    // No way to ask: say it on stderr, with the reason the box could not be
-    // shown, and go on as if OK was chosen, so neither an error report nor
-    // the way out is lost.
-    std::fprintf(stderr, "[%s] %s (the box could not be shown: %s)\n", title.c_str(), body.c_str(), SDL_GetError());
-    return IDOK;
-  }
+  if (SDL_ShowMessageBox(&data, &pressed) != 0)
+    return AnswerUnshownBox(text, caption, type, SDL_GetError(), HaveTerminal(), stdin, stderr);
   if (pressed == IDOK) return IDOK;
   return okCancel ? IDCANCEL : IDOK;
 }

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/x11_frame.h"
 #include "platform/text.h"
 
 namespace plat {
@@ -62,7 +63,17 @@ bool SdlWindowSystem::CreateNative(Window& w) {
   n->window = SDL_CreateWindow(Cp932ToUtf8(w.title).c_str(), w.rect.left + f.left, w.rect.top + f.top, kClientWidth,
                                kClientHeight, flags);
   if (!n->window) return false;
-  n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_PRESENTVSYNC);
+  // The frame is known before the window is shown, so that the first
+  // placement can count it (a window manager frames the window only once
+  // shown, and SDL reads the sizes only then).
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (Captioned(w.style) && !fullScreen_ && RequestFrameExtents(n->window, &left, &top, &right, &bottom) &&
+      (left | top | right | bottom) != 0)
+    frame_ = RECT{left, top, right, bottom};
+  // No vsync: a present must not wait for the display's refresh, since the
+  // frames' own sleeps are the only pacing (the sleepless modes run as fast
+  // as the machine allows).
+  n->renderer = SDL_CreateRenderer(n->window, -1, 0);
   if (!n->renderer) n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_SOFTWARE);
   if (n->renderer) {
     SDL_RenderSetLogicalSize(n->renderer, kClientWidth, kClientHeight);

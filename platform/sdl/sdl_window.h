@@ -3,6 +3,8 @@
 // screen as desktop full screen with an 800x600 logical size (letterboxed,
 // and reported to the game as the 800x600 display mode), and the
 // single-instance lock of platform/instance_lock.h with its raise requests.
+// The frame of a captioned window is asked of the window manager when the
+// window is made, before it is shown (platform/sdl/x11_frame.h).
 //
 // SIGTERM and SIGINT end the program in order: the windows are destroyed
 // (so WM_DESTROY writes the settings) without the close question.

@@ -39,6 +39,27 @@ TEST(Display, StartsCentredTruncatingTowardZero) {
   EXPECT_EQ(RectOf(game.window()), (RECT{-3, -12, 803, 613}));
 }
 
+// The window manager tells the frame only once the window exists (before, it
+// reads as none); the first placement still centres the framed window, where
+// a return from full screen puts it.
+RECT gFrame;
+
+TEST(Display, StartAndReturnFromFullScreenPlaceTheWindowAlike) {
+  for (RECT frame : {RECT{3, 22, 3, 3}, RECT{0, 30, 0, 0}, RECT{1, 24, 5, 1}}) {
+    SCOPED_TRACE(testing::Message() << frame.left << "," << frame.top << "," << frame.right << "," << frame.bottom);
+    gFrame = frame;
+    HarnessOptions o;
+    o.beforeStart = [](FakeWindowSystem& ws) { ws.frame = gFrame; };
+    GameHarness game(o);
+    RECT start = RectOf(game.window());
+    int w = 800 + frame.left + frame.right, h = 600 + frame.top + frame.bottom;
+    EXPECT_EQ(start, (RECT{(1024 - w) / 2, (768 - h) / 2, (1024 - w) / 2 + w, (768 - h) / 2 + h}));
+    gDisplay->ToggleFullScreen(game.window());
+    gDisplay->ToggleFullScreen(game.window());
+    EXPECT_EQ(RectOf(game.window()), start);
+  }
+}
+
 TEST(Display, PicksTheFirst800x600ModeAtTheDesktopDepth) {
   GameHarness game;  // modes 640x480@32, 800x600@16, 800x600@32, 1024x768@32
   gDisplay->ToggleFullScreen(game.window());

@@ -1,6 +1,7 @@
 // The built game in a real X server (Xvfb, started here on a free display):
 // the window, the second start, Alt+Enter, the close question answered OK
-// from the keyboard, and SIGTERM. Skipped when Xvfb or xdotool is missing.
+// from the keyboard, and SIGTERM; and the pace of frames and paints through
+// the real window system. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -17,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/sdl_window.h"
+#include "platform/window.h"
 #include "tests/harness/util/temp_dir.h"
 
 #ifndef VELMORA_BINARY
@@ -251,6 +255,91 @@ TEST_F(RealWindow, SigtermEndsInOrder) {
   EXPECT_EQ(WaitExit(game_, 30s), 0);
   ASSERT_TRUE(fs::exists(ConfigPath()));
   EXPECT_EQ(fs::file_size(ConfigPath()), 60844u);
+}
+
+// Frames without sleep, each followed by its paint, as the message loop runs
+// them (frame, paint, frame) through the real window system: a paint must not
+// wait for the display's refresh, so they outnumber the refreshes. What is
+// asserted is that the renderer is not one that waits (SDL waits, or makes
+// believe it does, for a renderer made with vsync); paints per second are
+// counted and printed beside the refresh rate, not asserted, since on a busy
+// machine the unpaced rate can fall as low as the refresh (the CPU-drawn
+// paints of Xvfb cost several milliseconds each).
+plat::LRESULT PacingProc(plat::HWND w, plat::UINT message, plat::WPARAM wp, plat::LPARAM lp) {
+  if (message != plat::WM_PAINT) return plat::DefWindowProc(w, message, wp, lp);
+  plat::PAINTSTRUCT ps;
+  plat::BeginPaint(w, &ps);
+  plat::EndPaint(w, &ps);
+  return 0;
+}
+
+// Paints per second of frames without sleep, over `span`.
+double PaintRate(plat::HWND w, std::chrono::duration<double> span) {
+  int paints = 0;
+  auto start = std::chrono::steady_clock::now();
+  std::chrono::duration<double> spent{};
+  while ((spent = std::chrono::steady_clock::now() - start) < span) {
+    plat::MSG msg;
+    if (plat::PeekMessage(&msg, nullptr, 0, 0, plat::PM_REMOVE)) {
+      paints += msg.message == plat::WM_PAINT;
+      plat::DispatchMessage(&msg);
+    } else {
+      plat::InvalidateRect(w, nullptr, 0);  // the frame asks for its paint
+    }
+  }
+  return paints / spent.count();
+}
+
+// Runs `body` in a child process and gives what it wrote to `out`: the
+// libraries SDL loads keep allocations until exit, which a leak check in this
+// process would report; the child ends without one.
+std::string InChild(void (*body)(std::FILE* out)) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::FILE* out = fdopen(fds[1], "w");
+    body(out);
+    std::fflush(out);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  WaitExit(pid, 60s);
+  return text;
+}
+
+void MeasurePaints(std::FILE* out) {
+  plat::SdlWindowSystem system;
+  plat::InstallWindowSystem(&system);
+  plat::WNDCLASSEX cls;
+  cls.lpfnWndProc = PacingProc;
+  cls.lpszClassName = "pacing";
+  plat::RegisterClassEx(&cls);
+  plat::HWND w = plat::CreateWindowEx(0, "pacing", "pacing", plat::WS_CAPTION | plat::WS_SYSMENU, 0, 0,
+                                      plat::kClientWidth, plat::kClientHeight, nullptr, nullptr, nullptr, nullptr);
+  if (!w) return;
+  plat::ShowWindow(w, plat::SW_SHOWNORMAL);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(SDL_GetRenderer(plat::SdlWindowOf(w)), &info) != 0) return;
+  std::fprintf(out, "renderer %s%s\n", info.name, info.flags & SDL_RENDERER_PRESENTVSYNC ? " waits for the refresh" : "");
+  SDL_DisplayMode mode{};
+  int refresh = SDL_GetWindowDisplayMode(plat::SdlWindowOf(w), &mode) == 0 && mode.refresh_rate > 0
+                    ? mode.refresh_rate : 60;
+  for (int i = 0; i < 2; ++i) std::fprintf(out, "paints per second: %.1f (refresh %d Hz)\n", PaintRate(w, 1s), refresh);
+  plat::DestroyWindow(w);
+  plat::InstallWindowSystem(nullptr);
+}
+
+TEST_F(RealWindow, PaintsDoNotWaitForTheRefresh) {
+  std::string report = InChild(MeasurePaints);
+  std::cout << report;
+  ASSERT_TRUE(Has(report, "renderer ")) << "no window or renderer";
+  EXPECT_FALSE(Has(report, "waits for the refresh")) << report;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "graphics/surface_blit.h"
 #include "graphics/surface_kernels.h"
 #include "image_test_util.h"
+#include "tests/harness/util/skip.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ std::uint32_t PickChannels(std::mt19937& rng) {
 class SurfaceSimdFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (forms.empty()) GTEST_SKIP() << "no SIMD kernels on this processor";
+    if (forms.empty()) SKIP_FOR_PROCESSOR("no SIMD kernels on this processor");
   }
   const std::vector<FormCase> forms = SimdForms();
 };
@@ -203,7 +204,7 @@ TEST(SurfaceSimdTest, FastestFormIsChosen) {
 
 // Whole blits, scaled and unscaled with clipping, drawn once with each form.
 TEST(SurfaceSimdTest, BlitsMatchWithScalarKernels) {
-  if (!blit::HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels on this processor";
+  if (!blit::HaveSimdKernels()) SKIP_FOR_PROCESSOR("no SIMD kernels on this processor");
   std::mt19937 rng(777);
   auto random = [&rng](int w, int h) {
     return testimg::Pattern(w, h, [&rng](int, int) { return static_cast<std::uint32_t>(rng()); });

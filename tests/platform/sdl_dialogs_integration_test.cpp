@@ -1,7 +1,9 @@
-// A box that cannot be shown (here: no display to show it on) answers OK and
-// says on stderr what it would have asked and why it could not.
+// A box that cannot be shown (here: no display to show it on), with no
+// terminal to ask on, answers OK and says on stderr what it would have asked
+// and why it could not.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +14,7 @@ TEST(SdlDialogs, UnshownBoxAnswersOkAndGivesTheReason) {
   std::string saved = display ? display : "";
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  ASSERT_TRUE(std::freopen("/dev/null", "r", stdin));  // no terminal, also when run by hand
   plat::SdlDialogs dialogs;
   testing::internal::CaptureStderr();
   int answer = dialogs.ShowMessageBox(nullptr, "text", "caption", plat::MB_OKCANCEL);

@@ -1,5 +1,6 @@
 // The platform pieces under the sound code: the mixer's buffers, events and
 // the timer services.
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -205,6 +206,29 @@ TEST(EventTest, WaitForAnyTakesTheFirstSetAndTimesOut) {
   });
   EXPECT_EQ(plat::WaitForAnyEvent(both, 2, plat::INFINITE), plat::WAIT_OBJECT_0 + 1);
   setter.join();
+}
+
+// A wait reports the epoch at which it took the signal, whatever happens to
+// the event after it; a restart drops a pending signal and moves the epoch on.
+TEST(EventTest, WaitsReportTheEpochOfTheirTake) {
+  plat::Event e;
+  std::uint32_t epoch = 99;
+  e.Set();
+  ASSERT_EQ(plat::WaitForAnyEvent(std::array{&e}.data(), 1, 0, &epoch), plat::WAIT_OBJECT_0);
+  EXPECT_EQ(epoch, 0u);
+  e.Set();
+  e.Restart();
+  EXPECT_EQ(e.Epoch(), 1u);
+  EXPECT_EQ(plat::WaitForEvent(e, 0), plat::WAIT_TIMEOUT);
+  std::uint32_t inlineEpoch = 99;
+  e.SetInlineHandler([&](std::uint32_t taken) { inlineEpoch = taken; });
+  e.Set();
+  ASSERT_TRUE(e.TakeInline(&epoch));
+  e.Restart();
+  e.RunInlineHandler(epoch);
+  EXPECT_EQ(inlineEpoch, 1u);  // taken before the second restart
+  EXPECT_EQ(e.Epoch(), 2u);
+  EXPECT_FALSE(e.TakeInline(&epoch));
 }
 
 void CountTick(plat::UINT, plat::UINT, plat::DWORD_PTR user, plat::DWORD_PTR, plat::DWORD_PTR) {

@@ -15,7 +15,8 @@ constexpr std::uint32_t kBlock = 33076;  // 44,100 Hz 16-bit stereo
 constexpr std::uint32_t kRing = 16 * kBlock;
 
 // A scripted source: a byte pattern that never is silence, an optional early
-// end, nothing after seeks, and a read that can be held until released.
+// end, nothing after seeks, failing seeks, and a read that can be held until
+// released.
 class FakeSource : public PcmSource {
  public:
   FakeSource(plat::PcmWaveFormat f, int totalSamples) : format(f), total(totalSamples) {}
@@ -40,6 +41,7 @@ class FakeSource : public PcmSource {
     return true;
   }
   bool Seek(unsigned sample) override {
+    if (failSeeks) return false;
     ++seeks;
     pos = static_cast<std::uint64_t>(sample) * format.nBlockAlign;
     eof = false;
@@ -72,6 +74,7 @@ class FakeSource : public PcmSource {
   std::uint64_t endAt = ~0ull;  // bytes after which the data ends early
   bool emptyAfterSeek = false;  // every read after a seek gives nothing
   bool reportsEnd = true;
+  std::atomic<bool> failSeeks{false};
   std::uint64_t pos = 0;
   bool eof = false;
   int seeks = 0;
@@ -198,23 +201,31 @@ TEST_F(StreamBufferTest, EndlessLoopOfAShortStreamRepeatsSeamlessly) {
   }
 }
 
+// Both ways a wake from before a restart reaches the worker after it: the
+// signal still set, or taken by a worker that lost the processor before it
+// looked at anything else. Either would count against the new run and cut
+// its last block.
 TEST_F(StreamBufferTest, NotificationRaisedBeforeARestartIsNotCounted) {
-  OggFile ogg;
-  ASSERT_TRUE(ogg.Open(PutOgg("bgm/a.ogg", 44100).c_str()));
-  StreamBuffer b;
-  ASSERT_TRUE(b.Create(device(), &ogg));
-  ASSERT_TRUE(b.Play());
-  GlobalSoundDevice.device()->SetInlineHeld(true);  // the worker has not woken yet
-  Run(StopTime(0, kBlock) + 2);
-  audio->StartCapture();
-  std::uint32_t restart = clock->Now();
-  ASSERT_TRUE(b.Play());
-  GlobalSoundDevice.device()->SetInlineHeld(false);
-  EXPECT_EQ(PlayToStop(b, 5000), StopTime(restart, 6 * kBlock));
-  auto pcm = audio->TakeCapture();
-  const Bytes& ref = Reference(44100, 2, 44100).pcm;
-  EXPECT_EQ(CaptureBytes(pcm, 0, ref.size()), ref);
-  EXPECT_TRUE(AllZero(pcm, ref.size() / 2));
+  using Hold = plat::AudioDevice::InlineHold;
+  for (Hold hold : {Hold::kSignalled, Hold::kTaken}) {
+    SCOPED_TRACE(hold == Hold::kTaken ? "taken" : "signalled");
+    OggFile ogg;
+    ASSERT_TRUE(ogg.Open(PutOgg("bgm/a.ogg", 44100).c_str()));
+    StreamBuffer b;
+    ASSERT_TRUE(b.Create(device(), &ogg));
+    ASSERT_TRUE(b.Play());
+    GlobalSoundDevice.device()->HoldInline(hold);
+    Run(StopTime(0, kBlock) + 2);  // past the first boundary
+    audio->StartCapture();
+    std::uint32_t restart = clock->Now();
+    ASSERT_TRUE(b.Play());
+    GlobalSoundDevice.device()->HoldInline(Hold::kNone);
+    EXPECT_EQ(PlayToStop(b, 5000), StopTime(restart, 6 * kBlock));
+    auto pcm = audio->TakeCapture();
+    const Bytes& ref = Reference(44100, 2, 44100).pcm;
+    EXPECT_EQ(CaptureBytes(pcm, 0, ref.size()), ref);
+    EXPECT_TRUE(AllZero(pcm, ref.size() / 2));
+  }
 }
 
 TEST_F(StreamBufferTest, EarlyEndStopsAfterTheLastSound) {
@@ -244,6 +255,28 @@ TEST_F(StreamBufferTest, EndlessLoopOverNothingStopsAtTheFirstBoundary) {
     ASSERT_TRUE(b.Play());  // returns: the fill gives up
     EXPECT_EQ(PlayToStop(b, 1000), StopTime(start, kBlock)) << reportsEnd;
   }
+}
+
+// A loop-back whose seek fails ends that fill, not the stream: silence plays
+// and every refill tries again, so the loop goes on once seeking works.
+TEST_F(StreamBufferTest, FailingLoopSeekPlaysSilenceAndRetries) {
+  FakeSource src(Pcm(2, 44100), 4410);  // 17,640 B, shorter than a block
+  src.loops = -1;
+  src.failSeeks = true;
+  StreamBuffer b;
+  ASSERT_TRUE(b.Create(device(), &src));
+  audio->StartCapture();
+  ASSERT_TRUE(b.Play());
+  EXPECT_EQ(PlayToStop(b, 1000), 0u);
+  auto pcm = audio->TakeCapture();
+  Bytes got = CaptureBytes(pcm, 0, 17640);
+  for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], FakeSource::Pattern(i)) << i;
+  EXPECT_TRUE(AllZero(pcm, 17640 / 2));
+
+  src.failSeeks = false;
+  audio->StartCapture();
+  EXPECT_EQ(PlayToStop(b, 4000), 0u);  // what the next refills write plays a ring later
+  EXPECT_FALSE(AllZero(audio->TakeCapture(), 0));
 }
 
 TEST_F(StreamBufferTest, EightBitSilenceIsTheMidpoint) {
