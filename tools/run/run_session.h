@@ -8,6 +8,7 @@
 //   message TEXT          op 0 or op 62 stored its text (raw, marks included)
 //   box CAPTION TEXT      a message box was shown
 //   fault OPCODE OFFSET   the script halted on a fault, after its box
+//   sound KIND SLOT ...   a channel of bgm 0, se N, voice N: play|loop NAME, fadein NAME MS, fadeout MS, level L, stop
 //   end                   the run is over; then
 //   vars V0 ... V127      the 128 script variables
 //
