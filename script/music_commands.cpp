@@ -60,7 +60,7 @@ std::uint32_t E::OpBgmFadeOut(ScriptCommand& c) {
   std::int32_t ms = c.I32(4);
   std::uint32_t next = c.Next();
   if (c.Faulted()) return 0;
-  if (CurrentBgm && (gConfig.bgmVolume != 0 || gConfig.bgmOff == 0)) {
+  if (CurrentBgm && FadesOut(gConfig.bgmVolume, gConfig.bgmOff)) {
     FadeOutChannel(CurrentBgm, kMusic, ms);
     bgmStarted = 0;
     bgmName.reset();

@@ -61,7 +61,7 @@ std::uint32_t E::OpSeFadeOut(ScriptCommand& c) {
   if (c.Faulted()) return 0;
   const int n = c.B2();
   ClearLoopName();
-  if (IsChannel(n) && SlotOf(n) && (gConfig.seVolume != 0 || gConfig.seOff == 0)) {
+  if (IsChannel(n) && SlotOf(n) && FadesOut(gConfig.seVolume, gConfig.seOff)) {
     FadeOutChannel(SlotOf(n), SeId(n), ms);
     loopSePlaying = 0;
   }

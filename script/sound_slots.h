@@ -135,6 +135,9 @@ void StartFadeIn(C* channel, SlotId id, int target, std::int32_t ms, bool loop) 
   if (channel->Play(loop)) TraceFadeIn(id, FileOf(channel), ms);
 }
 
+// A fade-out is skipped only when its kind is switched off at level 0.
+inline bool FadesOut(std::uint8_t level, std::uint8_t off) { return level != 0 || off == 0; }
+
 // Fades a playing channel out; it stays in its slot, silent.
 template <class C>
 void FadeOutChannel(C* channel, SlotId id, std::int32_t ms) {

@@ -10,30 +10,6 @@ using namespace testing_support;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-struct TraceCase {
-  const char* name;
-  SoundSetup setup;
-  std::initializer_list<Bytes> script;
-  Lines expected;
-};
-
-void RunTraceCases(std::initializer_list<TraceCase> cases) {
-  for (const TraceCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SoundGame s(c.setup);
-    s.Run(c.script);
-    EXPECT_EQ(s.lines, c.expected);
-    EXPECT_TRUE(s.game.dialogs().boxes().empty());
-  }
-}
-
-const SoundSetup kCtrlSkipping{.ctrl = true, .skipUnread = 1};
-// Ctrl over a scene not yet read, unread text not skipped: no skipping.
-const SoundSetup kCtrlOverUnread{.ctrl = true, .skipUnread = 0, .read = false};
-const SoundSetup kCtrlOverRead{.ctrl = true, .skipUnread = 0, .read = true};
-
 TEST(MusicCommands, LatchFadesAndLevels) {
   RunTraceCases({
       {"same music in other letters goes on",

@@ -112,6 +112,29 @@ class SoundGame : private detail::SoundFiles {
   }
 };
 
+const SoundSetup kCtrlSkipping{.ctrl = true, .skipUnread = 1};
+// Ctrl over a scene not yet read, unread text not skipped: no skipping.
+const SoundSetup kCtrlOverUnread{.ctrl = true, .skipUnread = 0, .read = false};
+const SoundSetup kCtrlOverRead{.ctrl = true, .skipUnread = 0, .read = true};
+
+// One row: a script run under a setup, and the sound lines it gives.
+struct TraceCase {
+  const char* name;
+  SoundSetup setup;
+  std::initializer_list<Bytes> script;
+  std::vector<std::string> expected;
+};
+
+inline void RunTraceCases(std::initializer_list<TraceCase> cases) {
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundGame s(c.setup);
+    s.Run(c.script);
+    EXPECT_EQ(s.lines, c.expected);
+    EXPECT_TRUE(s.game.dialogs().boxes().empty());
+  }
+}
+
 // Commands, byte by byte; a name's length sits at +7 or, after an int32 time
 // at +4, at +8.
 inline Bytes NameAt7(std::uint8_t op, std::uint8_t b2, std::uint8_t b3, const std::string& name) {

@@ -12,17 +12,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const SoundSetup kCtrlSkipping{.ctrl = true, .skipUnread = 1};
-const SoundSetup kCtrlOverUnread{.ctrl = true, .skipUnread = 0, .read = false};
-
 TEST(VoiceCommands, LevelsMutesAndSkips) {
-  struct Case {
-    const char* name;
-    SoundSetup setup;
-    std::initializer_list<Bytes> script;
-    Lines expected;
-  };
-  const Case cases[] = {
+  RunTraceCases({
       {"MAY in capitals is speaker 0", {}, {Voice("MAY0001")}, {"voice 0 level 20", "voice 0 play MAY0001.ogg"}},
       {"say is speaker 1", {}, {Voice("say0001.wav", 1)}, {"voice 0 level 21", "voice 0 loop say0001.ogg"}},
       {"any other is speaker 14", {}, {Voice("nar0001")}, {"voice 0 level 34", "voice 0 play nar0001.ogg"}},
@@ -64,14 +55,7 @@ TEST(VoiceCommands, LevelsMutesAndSkips) {
        {VoicePrep(2, "nar0001"), VoicePlay(2, 18), VoicePlay(2, 255), VoicePrep(20, "nar0001"),
         VoicePrepAlways(255, "nar0001"), VoicePlay(20, 5)},
        {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SoundGame s(c.setup);
-    s.Run(c.script);
-    EXPECT_EQ(s.lines, c.expected);
-    EXPECT_TRUE(s.game.dialogs().boxes().empty());
-  }
+  });
 }
 
 TEST(VoiceCommands, PreparedSlots) {
