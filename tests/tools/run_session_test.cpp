@@ -13,6 +13,7 @@
 #include "frame/play_trace.h"
 #include "platform/clock.h"
 #include "tests/harness/util/temp_dir.h"
+#include "tools/lib/ogg_writer.h"
 #include "tools/run/run_session.h"
 
 using headless::InputEvent;
@@ -199,6 +200,21 @@ TEST_F(RunGameTest, SnapshotsAreWrittenAfterTheirFrame) {
   std::string pam((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(pam.rfind("P7\nWIDTH 800\nHEIGHT 600\n", 0), 0u);
   EXPECT_GT(pam.size(), 800u * 600u * 4u);
+}
+
+TEST_F(RunGameTest, SoundLinesFollowTheChannels) {
+  // 0.2 s of voice: op 39 "v1" at the default level, op 42 waits for its
+  // end and clears the slot, op 1 ends.
+  std::vector<std::uint8_t> ogg = tool::EncodeOggVorbis(tool::MakeTone(8820, 2, 44100), 2, 44100);
+  dir.Write("voice/v1.ogg", std::string(ogg.begin(), ogg.end()));
+  StoreScript(dir, "v.s", {39, 8, 0, 0, 0, 0, 0, 2, 'v', '1', 42, 4, 0, 0, 1, 4, 0, 0});
+  auto o = Options();
+  o.script = "v.s";
+  std::vector<std::string> sound;
+  for (const std::string& line : Lines(RunTrace(o)))
+    if (line.find("\tsound\t") != std::string::npos) sound.push_back(line.substr(line.find('\t') + 1));
+  EXPECT_EQ(sound, (std::vector<std::string>{"sound\tvoice\t0\tlevel\t50", "sound\tvoice\t0\tplay\tv1.ogg",
+                                             "sound\tvoice\t0\tstop"}));
 }
 
 }  // namespace

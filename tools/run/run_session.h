@@ -11,6 +11,7 @@
 //   save FILE             a record was captured and written to FILE (--save)
 //   load FILE             FILE was read and restored (--load); or
 //   load-refused FILE WHY it was refused, and play stays as it was
+//   sound KIND SLOT ...   a channel of bgm 0, se N, voice N: play|loop NAME, fadein NAME MS, fadeout MS, level L, stop
 //   end                   the run is over; then
 //   vars V0 ... V127      the 128 script variables
 //
