@@ -9,6 +9,7 @@
 // when the channel really plays, preceded by the level it was given; `stop`
 // whenever a command stops and removes the channel in a slot.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -131,7 +132,8 @@ template <class C>
 void StartFadeIn(C* channel, SlotId id, int target, std::int32_t ms, bool loop) {
   C::FadeTarget = target;
   channel->SetVolume(0);
-  channel->FadeIn(static_cast<unsigned>(ms));
+  // A time of 0 or less is over at once (as an unsigned count it would never end).
+  channel->FadeIn(static_cast<unsigned>(std::max<std::int32_t>(ms, 0)));
   if (channel->Play(loop)) TraceFadeIn(id, FileOf(channel), ms);
 }
 
@@ -141,7 +143,7 @@ inline bool FadesOut(std::uint8_t level, std::uint8_t off) { return level != 0 |
 // Fades a playing channel out; it stays in its slot, silent.
 template <class C>
 void FadeOutChannel(C* channel, SlotId id, std::int32_t ms) {
-  channel->FadeOut(static_cast<unsigned>(ms));
+  channel->FadeOut(static_cast<unsigned>(std::max<std::int32_t>(ms, 0)));
   TraceFadeOut(id, ms);
 }
 

@@ -67,6 +67,13 @@ TEST(MusicCommands, LatchFadesAndLevels) {
   });
 }
 
+TEST(MusicCommands, ANegativeFadeTimeIsOverAtOnce) {
+  SoundGame s;
+  s.Run({BgmFadeIn(0, -5, "bgm01")});
+  ASSERT_NE(CurrentBgm, nullptr);
+  EXPECT_EQ(BgmChannel::CurrentVolume.load(), 80);
+}
+
 TEST(MusicCommands, NamesForSavesAndTheSettingsScreen) {
   SoundGame s;
   s.Run({Bgm("bgm01.wav")});
