@@ -8,6 +8,9 @@
 //   message TEXT          op 0 or op 62 stored its text (raw, marks included)
 //   box CAPTION TEXT      a message box was shown
 //   fault OPCODE OFFSET   the script halted on a fault, after its box
+//   choice TEXT...        the choice menu showed its options, each text in order
+//   pick K                option K (from 0) of the choice menu was taken
+//   button N              window button N (1..9) began its action
 //   end                   the run is over; then
 //   vars V0 ... V127      the 128 script variables
 //
