@@ -8,7 +8,7 @@
 #include "frame/input_state.h"
 #include "platform/msgbox.h"
 #include "sound/sound_channel.h"
-#include "tests/script/play_images.h"
+#include "tests/script/play_support.h"
 #include "tests/script/script_fixture.h"
 
 using namespace testing_support;

@@ -8,10 +8,9 @@
 
 #include "data/config_data.h"
 #include "frame/input_state.h"
-#include "frame/play_trace.h"
 #include "script/window_buttons.h"
 #include "sound/sound_channel.h"
-#include "tests/script/play_images.h"
+#include "tests/script/play_support.h"
 #include "tests/script/script_fixture.h"
 #include "tools/lib/file_io.h"
 #include "tools/lib/ogg_writer.h"
@@ -32,7 +31,6 @@ class WindowButtons : public ScriptTest {
     engine().subState = 3;
     gConfig.skipUnread = 1;
   }
-  void TearDown() override { trace::SetSink(nullptr, nullptr); }
 
   void MouseAt(int x, int y) {
     gMouse->x = x;
@@ -283,19 +281,12 @@ TEST_F(WindowButtons, ALitButtonIsItsCellAtItsPlace) {
 }
 
 TEST_F(WindowButtons, SkipAndAutoLatchAndAreDrawnLatchedEveryFrame) {
-  std::vector<std::string> events;
-  trace::SetSink(
-      [](void* context, std::initializer_list<std::string_view> fields) {
-        std::string line;
-        for (std::string_view f : fields) line.append(f).append(" ");
-        static_cast<std::vector<std::string>*>(context)->push_back(line);
-      },
-      &events);
+  TraceLines events;
   for (int style : {0, 1}) {
     engine().windowStyle = static_cast<std::uint8_t>(style);
     LitPicture(style);
     for (int b : {1, 2}) {
-      events.clear();
+      events.lines.clear();
       engine().skipMode = engine().autoMode = 0;
       gMouse->left = 1;
       engine().PressWindowButton(static_cast<std::uint8_t>(b), 0);
@@ -313,7 +304,7 @@ TEST_F(WindowButtons, SkipAndAutoLatchAndAreDrawnLatchedEveryFrame) {
       }
       EXPECT_EQ((b == 1 ? engine().skipMode : engine().autoMode), 1);
       EXPECT_EQ(engine().buttonPressed, 1);
-      EXPECT_EQ(events, std::vector<std::string>{"button " + std::to_string(b) + " "}) << "the action begins once";
+      EXPECT_EQ(events.lines, std::vector<std::string>{"button\t" + std::to_string(b)}) << "the action begins once";
       // The next click ends it; style 1 puts the unlit button back on the page.
       ReplaceImage(WindowButtonsImage, SolidImage(800, 600, 0xFF000000 | kUnlit));
       ImageTable[0]->FillRect(0, 0, 800, 600, kLayer0);

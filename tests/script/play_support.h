@@ -1,9 +1,13 @@
-// Pictures made in memory for the play tests: solid images put in place of
-// the engine's pictures or the layers, and a probe of one pixel.
+// Support of the play tests: solid images made in memory to put in place of
+// the engine's pictures or the layers, a probe of one pixel, and the trace
+// events of play as lines.
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "frame/play_trace.h"
 #include "graphics/image.h"
 
 namespace testing_support {
@@ -31,5 +35,22 @@ inline std::uint32_t ColourAt(const Image* image, int x, int y) {
   std::memcpy(&v, image->PixelAddress(x, y), 4);
   return v & 0xFFFFFF;
 }
+
+// Records the trace events while it lives, each as its fields joined by tabs.
+class TraceLines {
+ public:
+  TraceLines() { trace::SetSink(&TraceLines::Add, this); }
+  ~TraceLines() { trace::SetSink(nullptr, nullptr); }
+  TraceLines(const TraceLines&) = delete;
+  TraceLines& operator=(const TraceLines&) = delete;
+  std::vector<std::string> lines;
+
+ private:
+  static void Add(void* context, std::initializer_list<std::string_view> fields) {
+    std::string line;
+    for (std::string_view f : fields) line.append(line.empty() ? "" : "\t").append(f);
+    static_cast<TraceLines*>(context)->lines.push_back(line);
+  }
+};
 
 }  // namespace testing_support
