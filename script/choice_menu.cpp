@@ -91,10 +91,6 @@ void DrawPanel(const ScriptEngine& e, int option, bool lit) {
   DrawOptionText(e, option);
 }
 
-void RepaintAll() {
-  if (gScene) gScene->dirtyRect = RECT{0, 0, 800, 600};
-}
-
 void TraceChoice(const ScriptEngine& e) {
   if (!trace::Enabled()) return;
   std::string t[3];
@@ -110,15 +106,13 @@ void SetUp(ScriptEngine& e) {
   if (TheFontRenderer) TheFontRenderer->SetFont(26, 0);
   SeedSparkles();
   // The dimmed picture without panels: what a panel is drawn again over.
-  Image* old = PageImage;
-  PageImage = nullptr;
-  delete old;
+  DeleteEngineImage(PageImage);
   PageImage = new Image();
   PageImage->Create(e.hwnd, 800, 600, 32);
   Image::Copy(PageImage, 0, 0, BackBuffer(), 0, 0, 800, 600);
   Image::BlendAlpha(PageImage, 0, 0, ChoiceBaseImage, 0, 0, 800, 600);
   Image::Copy(BackBuffer(), 0, 0, PageImage, 0, 0, 800, 600);
-  RepaintAll();
+  RepaintWholeScreen();
   e.choiceFirstY = static_cast<std::int16_t>(OptionCount(e) % 2 ? 82 : 150);
   for (int j = 0; j < OptionCount(e); ++j) {
     const int y = e.choiceFirstY + 100 * j;
@@ -177,13 +171,11 @@ void ShowAgain(ScriptEngine& e) {
   const bool asked = (gMouse && (gMouse->left || gMouse->right)) || (gKeyboard && gKeyboard->space);
   if (!asked) return;
   Image::Copy(BackBuffer(), 0, 0, MenuBackdrop, 0, 0, 800, 600);
-  Image* old = MenuBackdrop;
-  MenuBackdrop = nullptr;
-  delete old;
+  DeleteEngineImage(MenuBackdrop);
   if (gMouse) gMouse->left = gMouse->right = 0;
   if (gKeyboard) gKeyboard->space = 0;
   e.windowHidden = 0;
-  RepaintAll();
+  RepaintWholeScreen();
   plat::InvalidateRect(e.hwnd, nullptr, 0);
 }
 
@@ -226,7 +218,8 @@ void MoveByKeys(ScriptEngine& e) {
   const int count = OptionCount(e);
   for (std::uint8_t* key : {&gKeyboard->up, &gKeyboard->down}) {
     if (!*key) continue;
-    const int next = key == &gKeyboard->up ? OptionAbove(e.choiceSelected, count) : OptionBelow(e.choiceSelected, count);
+    const int s = e.choiceSelected;
+    const int next = key == &gKeyboard->up ? OptionAbove(s, count) : OptionBelow(s, count);
     e.choiceSelected = static_cast<std::uint8_t>(next);
     const RECT& r = e.optionRect[next - 1];
     MoveCursorInWindow(e.hwnd, r.left + 450, r.top + 30);
@@ -281,6 +274,8 @@ void ScriptEngine::PickOption() {
   // loaded under the menu could make it miss.
   if (!IsValidScriptTarget(optionOffset[j], scriptSize)) {
     Fault(27, IpOffset());
+    subState = 0;
+    if (gScene) gScene->mode = ModeScript;
     return;
   }
   // The marks must fit the row too: the text gives way, never inside a character.
@@ -290,17 +285,21 @@ void ScriptEngine::PickOption() {
   if (gScene) gScene->backlogCount += 1;
   ip = base + optionOffset[j];
   if (std::uint8_t* flag = VisitedFlag(*this, j)) *flag = 1;
-  RepaintAll();
+  RepaintWholeScreen();
   windowShown = 0;
   Image::Copy(BackBuffer(), 0, 0, ImageTable[0], 0, 0, 800, 600);
-  Image* old = PageImage;
-  PageImage = nullptr;
-  delete old;
+  DeleteEngineImage(PageImage);
   if (trace::Enabled()) trace::Emit({"pick", std::to_string(j)});
   subState = kLeave;
 }
 
 void ScriptEngine::RunChoice() {
+  // Only op 27 checks for options; a menu entered otherwise without any would
+  // offer nothing and never end, so it leaves on the next frame.
+  if (OptionCount(*this) == 0 && subState != kLeave) {
+    subState = kLeave;
+    return;
+  }
   switch (subState) {
     case kSetUp: SetUp(*this); break;
     case kGlide: Glide(*this); break;

@@ -16,11 +16,17 @@ namespace {
 // "中断しますか？"
 constexpr char kStopReplayQuestion[] = "\x92\x86\x92\x66\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
 
-void RepaintAll() {
+}  // namespace
+
+void RepaintWholeScreen() {
   if (gScene) gScene->dirtyRect = plat::RECT{0, 0, 800, 600};
 }
 
-}  // namespace
+void DeleteEngineImage(Image*& image) {
+  Image* old = image;
+  image = nullptr;
+  delete old;
+}
 
 void HideMessageWindow(ScriptEngine& e) {
   if (e.windowStyle == 1) {
@@ -32,7 +38,7 @@ void HideMessageWindow(ScriptEngine& e) {
     TakeMenuBackdrop();
     Image::Copy(BackBuffer(), 0, 0, ImageTable[0], 0, 0, 800, 600);
   }
-  RepaintAll();
+  RepaintWholeScreen();
   e.windowHidden = 1;
   e.windowShown = 0;
   if (gKeyboard) gKeyboard->space = 0;
@@ -44,7 +50,7 @@ bool AskToLeaveReplay(ScriptEngine& e) {
   if (gMouse) gMouse->right = 0;
   if (answer != plat::IDOK) return false;
   StopLineSounds();
-  RepaintAll();
+  RepaintWholeScreen();
   if (gScene) gScene->mode = ModeSceneReplay;
   e.speaker.reset();
   StopClickSound();

@@ -7,6 +7,7 @@
 
 #include "platform/types.h"
 
+class Image;
 class ScriptEngine;
 
 // A cell of the lit-button picture: x, y, width, height.
@@ -28,6 +29,11 @@ extern const plat::POINT ButtonPosV[9];
 inline bool PointInRect(const plat::RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
+
+// Asks for the whole window to be repainted after this frame.
+void RepaintWholeScreen();
+// Deletes `image` and nulls its pointer first.
+void DeleteEngineImage(Image*& image);
 
 // Hides the message window over a new MenuBackdrop, which holds what the
 // window will be shown on again (button 9, and the right click where it

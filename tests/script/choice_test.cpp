@@ -395,6 +395,23 @@ TEST_F(Choices, ChoicesThatCannotBeRunAreScriptFaults) {
   }
 }
 
+TEST_F(Choices, AMenuWithoutOptionsGoesBackToTheScript) {
+  // Op 3 enters the menu's mode without building a choice.
+  Run(Join({Cmd(3, 4, ModeChoice), Set(1, 1), End()}), 4);
+  EXPECT_EQ(engine().vars[1], 1);
+  EXPECT_TRUE(game.dialogs().boxes().empty());
+}
+
+TEST_F(Choices, AnOptionWhoseScriptWasReplacedHaltsOnce) {
+  Show({"A"});
+  engine().optionOffset[0] = 100000;
+  ClickOn(0);
+  game.RunFrames(3);
+  EXPECT_TRUE(engine().Halted());
+  EXPECT_EQ(mode(), ModeScript);
+  EXPECT_EQ(game.dialogs().boxes().size(), 1u);
+}
+
 TEST_F(Choices, ALongOptionIsCutToFitItsBacklogRow) {
   std::string doubles;
   for (int i = 0; i < 125; ++i) doubles += kA;

@@ -244,7 +244,7 @@ TEST_F(WindowButtons, ARightClickEndsALatchedSkipOrAuto) {
 }
 
 TEST_F(WindowButtons, TheFramePressesTheHoveredButtonInThePlayModes) {
-  for (SceneMode m : {ModeMessage, ModeScript, ModeChoice}) {
+  for (SceneMode m : {ModeMessage, ModeScript, ModeSystemMenu}) {
     gScene->mode = m;
     engine().buttonPressed = engine().pressedButton = 0;
     engine().hoveredButton = 3;
@@ -253,8 +253,8 @@ TEST_F(WindowButtons, TheFramePressesTheHoveredButtonInThePlayModes) {
     game.RunFrame();
     game.ButtonUp(plat::WM_LBUTTONUP, 470, 450);
     game.Pump();
-    // The choice menu's frame presses nothing.
-    EXPECT_EQ(engine().pressedButton, m == ModeChoice ? 0 : 3) << int{m};
+    // The screens' frames press nothing.
+    EXPECT_EQ(engine().pressedButton, m == ModeSystemMenu ? 0 : 3) << int{m};
   }
 }
 
