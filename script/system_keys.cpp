@@ -78,8 +78,7 @@ int ScriptEngine::HandleSystemKeys() {
     StopLineSounds();
     // The system menu shows play without the message window, and so does the
     // screen until it draws.
-    if (WindowImage)
-      Image::Copy(BackBuffer(), 0, 436, ImageTable[0], 0, 436, WindowImage->Width(), WindowImage->Height());
+    CopyWindowStrip(BackBuffer());
     TakeMenuBackdrop();
     if (gScene) {
       gScene->previousMode = gScene->mode;

@@ -2,6 +2,9 @@
 // its click sound, the lit and latched drawings, and what each button does.
 #include "script/window_buttons.h"
 
+#include <iterator>
+#include <string>
+
 #include "data/config_data.h"
 #include "frame/input_state.h"
 #include "frame/play_trace.h"
@@ -61,18 +64,24 @@ void EndPress(ScriptEngine& e) {
   ClearClicks();
 }
 
+// Where button `i` (from 0) is drawn lit in a window style, and its cell.
+struct LitButton {
+  int x, y;
+  ButtonCell cell;
+};
+LitButton LitButtonOf(std::uint8_t style, int i) {
+  if (style == 1) return {ButtonPosV[i].x, ButtonPosV[i].y, ButtonCellsV[i]};
+  return {ButtonRectsH[i].left, ButtonRectsH[i].top, ButtonCellsH[i]};
+}
+
 // Skip and auto stay lit while they run: style 1 takes the column at x 26 of
 // the lit picture, the other styles the row at y 30.
 void DrawLatched(const ScriptEngine& e, std::uint8_t button) {
-  const int i = button - 1;
+  const LitButton b = LitButtonOf(e.windowStyle, button - 1);
   if (e.windowStyle == 1) {
-    const ButtonCell& c = ButtonCellsV[i];
-    Image::BlendAlpha(BackBuffer(), ButtonPosV[i].x - 2, ButtonPosV[i].y - 1, WindowButtonsLitImage, 26, c.y, 25,
-                      c.height);
+    Image::BlendAlpha(BackBuffer(), b.x - 2, b.y - 1, WindowButtonsLitImage, 26, b.cell.y, 25, b.cell.height);
   } else {
-    const ButtonCell& c = ButtonCellsH[i];
-    Image::BlendAlpha(BackBuffer(), ButtonRectsH[i].left, ButtonRectsH[i].top, WindowButtonsLitImage, c.x, 30,
-                      c.width, c.height);
+    Image::BlendAlpha(BackBuffer(), b.x, b.y, WindowButtonsLitImage, b.cell.x, 30, b.cell.width, b.cell.height);
   }
 }
 
@@ -82,8 +91,7 @@ void OpenScreen(ScriptEngine& e, SceneMode screen) {
   EndPress(e);
   StopLineSounds();
   TakeMenuBackdrop();
-  if (WindowImage)
-    Image::Copy(MenuBackdrop, 0, 436, ImageTable[0], 0, 436, WindowImage->Width(), WindowImage->Height());
+  CopyWindowStrip(MenuBackdrop);
   if (gScene) {
     gScene->previousMode = gScene->mode;
     gScene->mode = screen;
@@ -106,6 +114,10 @@ void TraceButton(std::uint8_t button) {
 }
 
 }  // namespace
+
+void CopyWindowStrip(Image* target) {
+  if (WindowImage) Image::Copy(target, 0, 436, ImageTable[0], 0, 436, WindowImage->Width(), WindowImage->Height());
+}
 
 std::uint8_t ScriptEngine::HitTestWindowButton() {
   if (skipMode || autoMode || !gMouse) return 0;
@@ -145,16 +157,8 @@ bool ScriptEngine::PressWindowButton(std::uint8_t button, int) {
 
 bool ScriptEngine::DrawWindowButtonPressed(std::uint8_t button, int) {
   if (button < 1 || button > 9) return true;
-  const int i = button - 1;
-  if (windowStyle == 1) {
-    const ButtonCell& c = ButtonCellsV[i];
-    Image::BlendAlpha(BackBuffer(), ButtonPosV[i].x, ButtonPosV[i].y, WindowButtonsLitImage, c.x, c.y, c.width,
-                      c.height);
-  } else {
-    const ButtonCell& c = ButtonCellsH[i];
-    Image::BlendAlpha(BackBuffer(), ButtonRectsH[i].left, ButtonRectsH[i].top, WindowButtonsLitImage, c.x, c.y,
-                      c.width, c.height);
-  }
+  const LitButton b = LitButtonOf(windowStyle, button - 1);
+  Image::BlendAlpha(BackBuffer(), b.x, b.y, WindowButtonsLitImage, b.cell.x, b.cell.y, b.cell.width, b.cell.height);
   return true;
 }
 
@@ -201,10 +205,10 @@ int ScriptEngine::CancelSkipAuto() {
     ++cancelled;
     if (windowStyle != 1) continue;
     // The page draws its buttons into layer 0, so the unlit one goes there too.
-    const int i = button - 1;
-    const int x = ButtonPosV[i].x - 2, y = ButtonPosV[i].y - 1, h = ButtonCellsV[i].height;
-    Image::BlendAlpha(ImageTable[0], x, y, WindowButtonsImage, x, y, 25, h);
-    Image::BlendAlpha(BackBuffer(), x, y, WindowButtonsImage, x, y, 25, h);
+    const LitButton b = LitButtonOf(windowStyle, button - 1);
+    const int x = b.x - 2, y = b.y - 1;
+    Image::BlendAlpha(ImageTable[0], x, y, WindowButtonsImage, x, y, 25, b.cell.height);
+    Image::BlendAlpha(BackBuffer(), x, y, WindowButtonsImage, x, y, 25, b.cell.height);
   }
   return cancelled;
 }

@@ -35,6 +35,10 @@ void RepaintWholeScreen();
 // Deletes `image` and nulls its pointer first.
 void DeleteEngineImage(Image*& image);
 
+// Copies the message window's strip (from y 436, the window picture's size)
+// from layer 0 onto `target`, which then shows play without the window.
+void CopyWindowStrip(Image* target);
+
 // Hides the message window over a new MenuBackdrop, which holds what the
 // window will be shown on again (button 9, and the right click where it
 // hides the window).

@@ -372,6 +372,7 @@ TEST_F(WindowButtons, ReplayVoicePlaysTheNewestVoiceAtItsSpeakersVolume) {
   const std::pair<const char*, int> cases[] = {{"may_001.ogg", 11}, {"SAY_002.ogg", 22}, {"ma_003.ogg", 33}};
   for (auto [name, volume] : cases) {
     NewestVoice(name);
+    delete VoiceSlots[0];
     VoiceSlots[0] = new VoiceChannel();  // a voice that has ended
     engine().replayMode = 1;
     EXPECT_EQ(HitOn(8), 8);
