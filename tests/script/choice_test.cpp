@@ -238,7 +238,6 @@ TEST_F(Choices, ArrowKeysMoveTheSelectionRound) {
     const RECT& r = engine().optionRect[c.to - 1];
     EXPECT_EQ(Warp(), (plat::POINT{r.left + 450, r.top + 30}));
     EXPECT_EQ(gKeyboard->up + gKeyboard->down, 0);
-    RunToScript();
   }
 }
 
@@ -288,7 +287,9 @@ TEST_F(Choices, TheBacklogAndSystemMenuShortcutsAreOffInTheStartScript) {
     EXPECT_EQ(mode(), c.mode) << name;
     EXPECT_EQ(engine().subState, 1) << name << ": the menu goes on when the screen returns";
     EXPECT_EQ(MenuBackdrop != nullptr, c.mode != ModeChoice) << name;
-    if (c.mode != ModeChoice) EXPECT_EQ(gScene->previousMode, ModeChoice) << name;
+    if (c.mode != ModeChoice) {
+      EXPECT_EQ(gScene->previousMode, ModeChoice) << name;
+    }
     const bool systemMenu = c.mode == ModeSystemMenu;
     EXPECT_EQ(engine().skipMode == 0, systemMenu) << name;
     EXPECT_EQ(engine().speaker == nullptr, systemMenu) << name;
