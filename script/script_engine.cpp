@@ -93,9 +93,9 @@ int ScriptEngine::SetMessage(const char* text) {
   return static_cast<int>(length + 1);
 }
 
-void TakeMenuBackdrop() {
+void TakeMenuBackdrop(Image* source) {
   DeleteImage(MenuBackdrop);
   MenuBackdrop = new Image();
   MenuBackdrop->Create(nullptr, 800, 600, 32);
-  Image::Copy(MenuBackdrop, 0, 0, BackBuffer(), 0, 0, 800, 600);
+  Image::Copy(MenuBackdrop, 0, 0, source ? source : BackBuffer(), 0, 0, 800, 600);
 }

@@ -256,8 +256,12 @@ class ScriptEngine {
   std::int32_t optionOffset[3];
   std::uint8_t optionLength[3];
   std::uint8_t optionCount;
-  std::uint8_t choiceHover, choiceSelection;
-  std::int16_t choiceAnim[5];
+  // The choice menu while it runs: the option under the cursor (1..3, 0 for
+  // none) and the one of the previous frame, the first panel's y, and where
+  // the cursor glides to and from.
+  std::uint8_t choiceSelected, choicePrevious;
+  std::int16_t choiceFirstY;
+  std::int16_t choiceTargetX, choiceTargetY, choiceStartX, choiceStartY;
   std::int32_t vars[128];  // saved
   std::uint8_t panAlphaKind;
   std::int16_t panFromX, panFromY, panToX, panToY;
@@ -278,6 +282,9 @@ class ScriptEngine {
   friend class ScriptEngineTestAccess;
   // Shows the undefined-command box for the command at `at` and halts.
   void Fault(std::uint8_t opcode, std::uint32_t at);
+  // The choice menu's pick: the backlog row, the jump to the option, its
+  // visited flag and the clean-up (choice_menu.cpp).
+  void PickOption();
 
   std::unique_ptr<std::uint8_t[]> scriptBuffer;  // scriptSize + 1 bytes
   const std::uint8_t* base;
@@ -306,5 +313,6 @@ extern Image* WorkSurface;
 // An 800x600 copy of the play screen taken when a system screen opens over
 // play or the message window is hidden; null when there is none.
 extern Image* MenuBackdrop;
-// Takes a new MenuBackdrop from the back buffer, deleting the old one first.
-void TakeMenuBackdrop();
+// Takes a new MenuBackdrop from `source` (the back buffer when null),
+// deleting the old one first.
+void TakeMenuBackdrop(Image* source = nullptr);
