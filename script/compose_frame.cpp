@@ -48,38 +48,39 @@ bool AnySlotTurns(const ScriptEngine& e) {
   return false;
 }
 
-void RestoreSlotMotion(ScriptEngine& e) {
+bool RestoreSlotMotion(ScriptEngine& e) {
   const RECT b = SlotBounds(e);
   if (AnySlotTurns(e)) {
     Restore(0, 0, kScreenWidth, kScreenHeight);
-  } else if (e.shakeKind != kRotationShake && !e.slotMask && b.right > b.left && b.bottom > b.top) {
-    // The rotation and the mask transition draw the whole screen themselves.
-    Restore(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    return true;
   }
+  // The rotation and the mask transition draw the whole screen themselves.
+  if (e.shakeKind != kRotationShake && !e.slotMask && b.right > b.left && b.bottom > b.top)
+    Restore(b.left, b.top, b.right - b.left, b.bottom - b.top);
+  return false;
 }
 
-void RestoreShownScene(ScriptEngine& e, SceneMode mode) {
+// True when it restored the whole screen.
+bool RestoreShownScene(ScriptEngine& e, SceneMode mode) {
   RECT& dirty = gScene->dirtyRect;
   if (mode == ModeMessage) {
     const int w = WindowComposite ? WindowComposite->Width() : 0;
     const int h = WindowComposite ? WindowComposite->Height() : 0;
-    if (e.windowStyle == 2) return;
+    if (e.windowStyle == 2) return false;
     if (e.windowStyle == 1) {
       if (!e.windowHidden) Restore(0, 0, w, h);
-      return;
+      return false;
     }
     // The bottom window: only its strip changes and is repainted.
     dirty = RECT{0, kWindowTop, w, kWindowTop + h};
     Restore(0, kWindowTop, w, h);
-    return;
+    return false;
   }
   e.particleArea = SlotRect(e, 0);
   dirty = kFullScreen;
-  if (mode == ModeSlotMotion) {
-    RestoreSlotMotion(e);
-  } else {
-    Restore(0, 0, kScreenWidth, kScreenHeight);
-  }
+  if (mode == ModeSlotMotion) return RestoreSlotMotion(e);
+  Restore(0, 0, kScreenWidth, kScreenHeight);
+  return true;
 }
 
 // Kind 10 of the shake: layer 1, which the effect slots drew into, enlarged
@@ -107,8 +108,9 @@ void DrawRotatedLayer(const ScriptEngine& e) {
 
 void ScriptEngine::ComposeFrame() {
   if (!gScene) return;
-  RestoreShownScene(*this, gScene->mode);
-  if (overlayKind == kClouds) DrawCloudOverlay();
+  const bool wholeScreen = RestoreShownScene(*this, gScene->mode);
+  // The band is restored with the clouds unless the whole screen just was.
+  if (overlayKind == kClouds) DrawCloudBand(*this, !wholeScreen);
   for (int slot = 0; slot < kEffectSlots; ++slot) DrawEffectSlot(slot);
   if (overlayKind == kNoise) DrawNoiseOverlay(*this);
   if (slotMask)

@@ -92,18 +92,22 @@ std::uint32_t E::OpOverlayStop(ScriptCommand& c) {
   return next;
 }
 
-bool ScriptEngine::DrawCloudOverlay() {
+void DrawCloudBand(ScriptEngine& e, bool restoreBand) {
   Image* clouds = MovingOverlayImage;
-  if (!clouds) return true;
-  const int o = overlayFrame;
+  if (!clouds) return;
+  const int o = e.overlayFrame;
   Image* screen = BackBuffer();
-  Image::Copy(screen, 0, kCloudTop, ImageTable[0], 0, kCloudTop, kScreenWidth, kCloudHeight);
+  if (restoreBand) Image::Copy(screen, 0, kCloudTop, ImageTable[0], 0, kCloudTop, kScreenWidth, kCloudHeight);
   // The picture's right part enters at the left edge, its left part follows.
   Image::StretchBlendAlphaFaded(screen, 0, kCloudTop, o, kCloudHeight, clouds, kScreenWidth - o, kCloudSourceTop, o,
                                 kCloudHeight, 255);
   Image::StretchBlendAlphaFaded(screen, o, kCloudTop, kScreenWidth - o, kCloudHeight, clouds, 0, kCloudSourceTop,
                                 kScreenWidth - o, kCloudHeight, 255);
-  if (OverlayStepDue(overlayTime, kCloudStepMs)) overlayFrame = (o + 1) % kScreenWidth;
+  if (OverlayStepDue(e.overlayTime, kCloudStepMs)) e.overlayFrame = (o + 1) % kScreenWidth;
+}
+
+bool ScriptEngine::DrawCloudOverlay() {
+  DrawCloudBand(*this, true);
   return true;
 }
 
