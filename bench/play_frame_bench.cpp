@@ -185,41 +185,22 @@ PixmanPlay& ThePixmanPlay() {
   return play;
 }
 
-void BM_PlayFrame(benchmark::State& state) {
-  Play& play = ThePlay();
+template <class P, P& (*Get)(), void (P::*Step)()>
+void Repeat(benchmark::State& state) {
+  P& play = Get();
   for (auto _ : state) {
-    play.Frame();
+    (play.*Step)();
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_PixmanPlayFrame(benchmark::State& state) {
-  PixmanPlay& play = ThePixmanPlay();
-  for (auto _ : state) {
-    play.Frame();
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_PixmanPlayFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_ComposePageEnd(benchmark::State& state) {
-  Play& play = ThePlay();
-  for (auto _ : state) {
-    play.ComposePageEnd();
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_ComposePageEnd)->Unit(benchmark::kMicrosecond);
-
-void BM_PixmanComposePageEnd(benchmark::State& state) {
-  PixmanPlay& play = ThePixmanPlay();
-  for (auto _ : state) {
-    play.ComposePageEnd();
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_PixmanComposePageEnd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Repeat<Play, ThePlay, &Play::Frame>)->Name("BM_PlayFrame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Repeat<PixmanPlay, ThePixmanPlay, &PixmanPlay::Frame>)
+    ->Name("BM_PixmanPlayFrame")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Repeat<Play, ThePlay, &Play::ComposePageEnd>)->Name("BM_ComposePageEnd")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Repeat<PixmanPlay, ThePixmanPlay, &PixmanPlay::ComposePageEnd>)
+    ->Name("BM_PixmanComposePageEnd")
+    ->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
   bench::InterleaveRepetitions();

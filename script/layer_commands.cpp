@@ -47,51 +47,39 @@ std::string BmpPath(const std::string& name) { return ResourceDir(ResourceBmp) +
 
 constexpr RECT kFullScreen{0, 0, kScreenWidth, kScreenHeight};
 
+// Ops 15 and 16: a background into a layer. The plain load marks the gallery
+// and backs up layer 1 in 65 and 66; the load with reset drops the slot
+// pictures and refreshes only 66.
+std::uint32_t LoadBackground(ScriptEngine& e, ScriptCommand& c, bool reset) {
+  const int layer = c.B2();
+  const std::string name = ScriptName(c.Text(c.B3()));
+  const std::uint32_t next = c.Next(c.B3());
+  if (c.Faulted()) return 0;
+  StoreSceneMode(ModeScript);
+  if (!IsReplaceable(layer)) return next;
+  ClearSpriteTable(kSpriteSlots);
+  e.layerFilter = 0;
+  e.resetLoadFlag = reset ? 1 : 0;
+  if (reset) DeleteEffectImages();
+  RecordLayerName(layer, FileNameOf(name));
+  if (!reset) MarkCgSeen(name);
+  LoadPicture(ImageTable[layer], BmpPath(name));
+  if (reset && e.particleKind) e.particleArea = kFullScreen;
+  if (layer == 1) {
+    if (!reset) TakeCopy(kCleanBackup, ImageTable[1]);
+    TakeCopy(kSecondBackup, ImageTable[1]);
+  }
+  e.tintColour = 0;
+  e.overlayLayerOn = 0;
+  return next;
+}
+
 }  // namespace
 
 using E = ScriptEngine;
 
-std::uint32_t E::OpLoadBackground(ScriptCommand& c) {
-  const int layer = c.B2();
-  const std::string name = ScriptName(c.Text(c.B3()));
-  const std::uint32_t next = c.Next(c.B3());
-  if (c.Faulted()) return 0;
-  StoreSceneMode(ModeScript);
-  if (!IsReplaceable(layer)) return next;
-  ClearSpriteTable(kSpriteSlots);
-  layerFilter = 0;
-  resetLoadFlag = 0;
-  RecordLayerName(layer, FileNameOf(name));
-  MarkCgSeen(name);
-  LoadPicture(ImageTable[layer], BmpPath(name));
-  if (layer == 1) {
-    TakeCopy(kCleanBackup, ImageTable[1]);
-    TakeCopy(kSecondBackup, ImageTable[1]);
-  }
-  tintColour = 0;
-  overlayLayerOn = 0;
-  return next;
-}
-
-std::uint32_t E::OpLoadBackgroundReset(ScriptCommand& c) {
-  const int layer = c.B2();
-  const std::string name = ScriptName(c.Text(c.B3()));
-  const std::uint32_t next = c.Next(c.B3());
-  if (c.Faulted()) return 0;
-  StoreSceneMode(ModeScript);
-  if (!IsReplaceable(layer)) return next;
-  ClearSpriteTable(kSpriteSlots);
-  layerFilter = 0;
-  resetLoadFlag = 1;
-  DeleteEffectImages();
-  RecordLayerName(layer, FileNameOf(name));
-  LoadPicture(ImageTable[layer], BmpPath(name));
-  if (particleKind) particleArea = kFullScreen;
-  if (layer == 1) TakeCopy(kSecondBackup, ImageTable[1]);
-  tintColour = 0;
-  overlayLayerOn = 0;
-  return next;
-}
+std::uint32_t E::OpLoadBackground(ScriptCommand& c) { return LoadBackground(*this, c, false); }
+std::uint32_t E::OpLoadBackgroundReset(ScriptCommand& c) { return LoadBackground(*this, c, true); }
 
 std::uint32_t E::OpClearSprites(ScriptCommand& c) {
   const std::uint16_t reload = c.U16(6);

@@ -29,42 +29,24 @@ bool OverlayStepDue(std::int32_t& lastStep, std::uint32_t stepMs) {
   return true;
 }
 
+// A command that stores its b3 (a negative one too, unless `keepNegative`).
+std::uint32_t StoreB3(ScriptCommand& c, std::uint8_t& field, bool keepNegative = false) {
+  const std::uint32_t next = c.Next();
+  if (c.Faulted()) return 0;
+  StoreSceneMode(ModeScript);
+  if (!keepNegative || static_cast<std::int8_t>(c.B3()) >= 0) field = c.B3();
+  return next;
+}
+
 }  // namespace
 
 using E = ScriptEngine;
 
-std::uint32_t E::OpSetDay(ScriptCommand& c) {
-  const std::uint32_t next = c.Next();
-  if (c.Faulted()) return 0;
-  StoreSceneMode(ModeScript);
-  // A negative day keeps the one shown.
-  if (static_cast<std::int8_t>(c.B3()) >= 0) day = c.B3();
-  return next;
-}
-
-std::uint32_t E::OpSetWeather(ScriptCommand& c) {
-  const std::uint32_t next = c.Next();
-  if (c.Faulted()) return 0;
-  StoreSceneMode(ModeScript);
-  weather = c.B3();
-  return next;
-}
-
-std::uint32_t E::OpSetParticles(ScriptCommand& c) {
-  const std::uint32_t next = c.Next();
-  if (c.Faulted()) return 0;
-  StoreSceneMode(ModeScript);
-  particleKind = c.B3();
-  return next;
-}
-
-std::uint32_t E::OpParticleByte(ScriptCommand& c) {
-  const std::uint32_t next = c.Next();
-  if (c.Faulted()) return 0;
-  StoreSceneMode(ModeScript);
-  auxSwitch = c.B3();
-  return next;
-}
+// A negative day keeps the one shown.
+std::uint32_t E::OpSetDay(ScriptCommand& c) { return StoreB3(c, day, true); }
+std::uint32_t E::OpSetWeather(ScriptCommand& c) { return StoreB3(c, weather); }
+std::uint32_t E::OpSetParticles(ScriptCommand& c) { return StoreB3(c, particleKind); }
+std::uint32_t E::OpParticleByte(ScriptCommand& c) { return StoreB3(c, auxSwitch); }
 
 std::uint32_t E::OpOverlayStart(ScriptCommand& c) {
   const std::uint32_t next = c.Next();
