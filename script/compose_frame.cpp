@@ -35,9 +35,11 @@ RECT SlotBounds(const ScriptEngine& e) {
   for (int slot = 0; slot < kEffectSlots; ++slot) {
     if (!EffectImages[slot] || !e.slotActive[slot]) continue;
     const RECT r = SlotRect(e, slot);
-    b = RECT{std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right), std::max(b.bottom, r.bottom)};
+    b = RECT{std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right),
+             std::max(b.bottom, r.bottom)};
   }
-  return RECT{std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, kScreenWidth), std::min(b.bottom, kScreenHeight)};
+  return RECT{std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, kScreenWidth),
+              std::min(b.bottom, kScreenHeight)};
 }
 
 // Any turned slot may have left pixels anywhere. (Testing each angle, not

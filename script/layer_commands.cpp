@@ -134,7 +134,8 @@ std::uint32_t E::OpTintLayer(ScriptCommand& c) {
   StoreSceneMode(ModeScript);
   Image* layer = ImageTable[1];
   if (!layer) return next;
-  const std::uint32_t colour = std::uint32_t{opacity} << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+  const std::uint32_t colour =
+      std::uint32_t{opacity} << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
   tintColour = static_cast<std::int32_t>(colour);
   Image tint;
   tint.Create(hwnd, kScreenWidth, kScreenHeight, 32);

@@ -310,10 +310,11 @@ extern Image* PageImage;
 extern Image* WorkSurface;
 // The effect-slot pictures; a null entry is an empty slot.
 extern Image* EffectImages[10];
-// Layers, sprites and overlays (script/layer_commands.cpp, sprites.cpp,
-// overlays.cpp): one sprite picture and one face atlas per sprite slot, the
-// atlas row of each slot into FaceFrameTable, the picture op 54 lays over
-// backup 65, and the moving noise or cloud picture.
+// The pictures of the sprites and overlays (script/sprites.cpp,
+// layer_commands.cpp, overlays.cpp): one sprite picture and one face atlas
+// per sprite slot (no command loads an atlas), the atlas row of each slot
+// into FaceFrameTable, the picture op 54 lays over backup 65 (none is ever
+// loaded), and the moving noise or cloud picture.
 inline constexpr int kSpriteSlots = 15;
 inline constexpr int kFaceFrameRows = 312;
 extern Image* SpriteImages[kSpriteSlots];
