@@ -18,8 +18,7 @@ void ScriptEngine::RunFaceCrossfade() {
   if (subState == 0) {
     windowShown = 0;
     if (gScene) gScene->dirtyRect = RECT{0, 0, kScreenWidth, kScreenHeight};
-    Image* snapshot = NewImage(PageImage, kScreenWidth, kScreenHeight);
-    Image::Copy(snapshot, 0, 0, ImageTable[1], 0, 0, kScreenWidth, kScreenHeight);
+    Image* snapshot = CopyOfScreen(PageImage, ImageTable[1]);
     // The message window goes at once; the rest of the scene fades.
     if (WindowImage)
       Image::Copy(BackBuffer(), 0, kWindowTop, snapshot, 0, kWindowTop, WindowImage->Width(), WindowImage->Height());

@@ -33,10 +33,8 @@ void RecordLayerName(int layer, std::string_view name) {
 // `from` (nothing when `from` is smaller). An entry copied from itself is
 // replaced first, so it stays blank.
 Image* TakeCopy(int entry, Image* from) {
-  const bool itself = from == ImageTable[entry];
-  Image* image = NewImage(ImageTable[entry], kScreenWidth, kScreenHeight);
-  if (!itself) Image::Copy(image, 0, 0, from, 0, 0, kScreenWidth, kScreenHeight);
-  return image;
+  if (from == ImageTable[entry]) return NewImage(ImageTable[entry], kScreenWidth, kScreenHeight);
+  return CopyOfScreen(ImageTable[entry], from);
 }
 
 void DeleteEffectImages() {
@@ -116,7 +114,7 @@ std::uint32_t E::OpFillLayer(ScriptCommand& c) {
   StoreSceneMode(ModeScript);
   if (!IsReplaceable(layer)) return next;
   fillColour = static_cast<std::int32_t>(pixel);
-  FillWithPixel(NewImage(ImageTable[layer], kScreenWidth, kScreenHeight), pixel);
+  FillWithPixel(NewImageToOverwrite(ImageTable[layer], kScreenWidth, kScreenHeight), pixel);
   if (layer == 1) TakeCopy(kCleanBackup, ImageTable[1]);
   ClearSpriteTable(kSpriteSlots);
   layerFilter = 0;

@@ -28,6 +28,31 @@ inline Image* NewImage(Image*& entry, int width, int height) {
   return entry;
 }
 
+// As NewImage, for an image whose every pixel is written next: its pixels
+// are not zeroed first.
+inline Image* NewImageToOverwrite(Image*& entry, int width, int height) {
+  DeleteImage(entry);
+  entry = new Image();
+  if (Surface* surface = entry->GetSurface()) surface->Allocate(width, height);
+  return entry;
+}
+
+// Whether `image` has pixels over the whole width x height from its corner.
+inline bool Covers(const Image* image, int width, int height) {
+  return image && image->GetSurface() && image->GetSurface()->HasPixels() && image->Width() >= width &&
+         image->Height() >= height;
+}
+
+// Replaces the entry by a new full-screen image holding the top-left 800x600
+// of `from`; black where `from` does not cover it (the copy then draws
+// nothing). `from` must not be the entry's own image.
+inline Image* CopyOfScreen(Image*& entry, Image* from) {
+  if (!Covers(from, kScreenWidth, kScreenHeight)) return NewImage(entry, kScreenWidth, kScreenHeight);
+  Image* image = NewImageToOverwrite(entry, kScreenWidth, kScreenHeight);
+  Image::Copy(image, 0, 0, from, 0, 0, kScreenWidth, kScreenHeight);
+  return image;
+}
+
 // Deletes the entry's image and loads `path` into a new one in its place.
 inline Image* LoadPicture(Image*& entry, const std::string& path) {
   DeleteImage(entry);
