@@ -278,6 +278,14 @@ class ScriptEngine {
   RECT optionRect[3];
   HWND hwnd;
 
+  // Effect-slot state that the composed frame reads (the slot commands write
+  // it): rows 0-3 of slotCurrent are the destination x, y, width and height,
+  // row 8 the alpha.
+  std::int16_t slotCurrent[9][10];
+  std::int32_t slotStartAngle[10];
+  std::uint8_t slotActive[10];
+  std::uint8_t slotMask;
+
  private:
   friend class ScriptEngineTestAccess;
   // Shows the undefined-command box for the command at `at` and halts.
@@ -310,6 +318,23 @@ extern Image* ChoiceLitImage;
 extern Image* GaijiImage;
 extern Image* PageImage;
 extern Image* WorkSurface;
+// The effect-slot pictures; a null entry is an empty slot.
+extern Image* EffectImages[10];
+// The pictures of the sprites and overlays (script/sprites.cpp,
+// layer_commands.cpp, overlays.cpp): one sprite picture and one face atlas
+// per sprite slot (no command loads an atlas), the atlas row of each slot
+// into FaceFrameTable, the picture op 54 lays over backup 65 (none is ever
+// loaded), and the moving noise or cloud picture.
+inline constexpr int kSpriteSlots = 15;
+inline constexpr int kFaceFrameRows = 312;
+extern Image* SpriteImages[kSpriteSlots];
+extern Image* FaceAtlases[kSpriteSlots];
+extern std::uint16_t FaceRowIndex[kSpriteSlots];
+// Per row: x and y of the face cell from the sprite's top-left corner, then
+// the cell's width and height.
+extern const std::int16_t FaceFrameTable[kFaceFrameRows][4];
+extern Image* OverlayPicture;
+extern Image* MovingOverlayImage;
 // An 800x600 copy of the play screen taken when a system screen opens over
 // play or the message window is hidden; null when there is none.
 extern Image* MenuBackdrop;
