@@ -135,12 +135,8 @@ std::uint32_t E::OpTintLayer(ScriptCommand& c) {
   const std::uint32_t colour =
       std::uint32_t{opacity} << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
   tintColour = static_cast<std::int32_t>(colour);
-  Image tint;
-  tint.Create(hwnd, kScreenWidth, kScreenHeight, 32);
-  FillWithPixel(&tint, colour);
   // Backups 65 and 66 stay untinted, so op 17 takes the tint away too.
-  Image::StretchCrossFade(layer, 0, 0, kScreenWidth, kScreenHeight, &tint, 0, 0, 0, kScreenWidth, kScreenHeight,
-                          opacity);
+  LayTint(layer, colour, hwnd);
   overlayLayerOn = 0;
   return next;
 }

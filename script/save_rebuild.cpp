@@ -7,6 +7,7 @@
 #include "graphics/font_renderer.h"
 #include "graphics/image.h"
 #include "script/save_record.h"
+#include "script/scene_images.h"
 #include "script/script_engine.h"
 
 namespace {
@@ -98,13 +99,7 @@ void CopyLayerInto(int entry, Image* source) {
 void RestoreLayerLooks(ScriptEngine& e) {
   Image* layer1 = ImageTable[1];
   if (!layer1) return;
-  if (e.tintColour != 0) {
-    Image tint;
-    tint.Create(nullptr, 800, 600, 32);
-    tint.FillRect(0, 0, 800, 600, static_cast<std::uint32_t>(e.tintColour));
-    Image::StretchCrossFade(layer1, 0, 0, 800, 600, &tint, 0, 0, 0, 800, 600,
-                            static_cast<std::uint32_t>(e.tintColour) >> 24);
-  }
+  if (e.tintColour != 0) LayTint(layer1, static_cast<std::uint32_t>(e.tintColour));
   if (e.layerFilter == 1 || e.layerFilter == 2) {
     Image* filtered = new Image();
     filtered->Create(nullptr, 800, 600, 32);

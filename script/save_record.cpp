@@ -10,6 +10,7 @@
 #include "graphics/image.h"
 #include "platform/clock.h"
 #include "script/save_rebuild.h"
+#include "script/scene_images.h"
 #include "script/script_command.h"
 #include "script/script_engine.h"
 #include "script/sound_slots.h"
@@ -210,7 +211,7 @@ bool RestoreSaveRecord(plat::HWND window) {
     lastFilled = name[0] == '\x01' && name[1] == '\0';
     if (lastFilled) {
       Image* filled = LayerImage800(layer, window);
-      filled->FillRect(0, 0, 800, 600, static_cast<std::uint32_t>(e.fillColour));
+      FillWithPixel(filled, static_cast<std::uint32_t>(e.fillColour));
       continue;
     }
     std::string file = FileNameOf(name);

@@ -72,6 +72,16 @@ inline void FillWithPixel(Image* image, std::uint32_t pixel) {
   }
 }
 
+// Lays a tint over an 800x600 layer: each channel moves toward the colour's
+// by the opacity in its top byte (0 changes nothing).
+inline void LayTint(Image* layer, std::uint32_t colour, plat::HWND window = nullptr) {
+  Image tint;
+  tint.Create(window, kScreenWidth, kScreenHeight, 32);
+  FillWithPixel(&tint, colour);
+  Image::StretchCrossFade(layer, 0, 0, kScreenWidth, kScreenHeight, &tint, 0, 0, 0, kScreenWidth, kScreenHeight,
+                          static_cast<int>(colour >> 24));
+}
+
 // A name from a script command as the C string it was: up to its first NUL.
 inline std::string ScriptName(std::string_view bytes) { return std::string(bytes.substr(0, bytes.find('\0'))); }
 
