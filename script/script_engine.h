@@ -271,6 +271,12 @@ class ScriptEngine {
   RECT optionRect[3];
   HWND hwnd;
 
+  // Shake and interludes (shake.cpp, eye_catches.cpp).
+  // The rotation of a kind-10 shake, step 6 of ComposeFrame: layer 1,
+  // enlarged and turned, over the back buffer; then layer 1 is cleared.
+  void DrawShakeRotation();
+  std::int32_t eyeCatchPanelStart;  // the numbered eye-catch's side-panel clock
+
  private:
   friend class ScriptEngineTestAccess;
   // Shows the undefined-command box for the command at `at` and halts.
