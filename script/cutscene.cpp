@@ -213,8 +213,7 @@ void ScriptEngine::RunCutscene() {
       // Not the name the music started under: a later request for "bgm046"
       // finds it playing and starts nothing.
       SetName(bgmName, "bgm046.ogg");
-      subState = 0;
-      StoreMode(ModeScript);
+      ReturnToScript(subState);
       return;
     default: break;
   }

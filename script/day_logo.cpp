@@ -13,7 +13,10 @@ using namespace play;
 namespace {
 
 constexpr int kDaySteps = 8;
-constexpr int kStepLength[kDaySteps + 1] = {0, 500, 500, 500, 1000, 500, 1000, 1000, 1000};
+// Black to the base, the base to the card, the number and the month drawn
+// in, a hold, the card to black.
+constexpr TimelineStep kTimeline[kDaySteps + 1] = {{0, 1},    {500, 2, 0, 1}, {500, 3, 1, 2}, {500, 4},        {1000, 5},
+                                                   {500, 6},  {1000, 7},      {1000, 8},      {1000, 9, 2, 1}};
 constexpr int kNumberY = 240, kMonthY = 282, kLogoY = 320;
 
 void LoadDayPictures(int day) {
@@ -90,26 +93,14 @@ void ScriptEngine::RunDayLogo() {
   }
   if (subState > kDaySteps) {
     DeleteLayers(1, 8);
-    subState = 0;
-    StoreMode(ModeScript);
+    ReturnToScript(subState);
     return;
   }
   const bool skip = CtrlHeld() || effectsOff;
-  const int length = kStepLength[subState];
-  bool ends = false;
-  switch (subState) {
-    case 1: ends = CrossfadeStep(Layer(0), Layer(1), modeStart, length, skip); break;
-    case 2: ends = CrossfadeStep(Layer(1), Layer(2), modeStart, length, skip); break;
-    case 8: ends = CrossfadeStep(Layer(2), Layer(1), modeStart, length, skip); break;
-    default: {
-      const StepFrame f = TimedStep(modeStart, length, skip);
-      DrawCardStep(subState, f);
-      ends = f.ends;
-      break;
-    }
-  }
-  progressLevel = static_cast<std::int16_t>(TimedStep(modeStart, length, skip).level);
-  if (!ends) return;
-  ++subState;
+  const int step = subState;
+  if (!RunTimelineStep(kTimeline[step], modeStart, skip, progressLevel,
+                       [step](const StepFrame& f) { DrawCardStep(step, f); }))
+    return;
+  subState = static_cast<std::uint8_t>(kTimeline[step].next);
   modeStart = Stamp(Now());
 }

@@ -53,8 +53,7 @@ void SlideIn(const StepFrame& f) {
 void ScriptEngine::RunEyeCatch() {
   // Only kind 0 has a timeline.
   if (effectKind != 0 || subState > 5) {
-    subState = 0;
-    StoreMode(ModeScript);
+    ReturnToScript(subState);
     return;
   }
   if (subState == 0) {
@@ -70,31 +69,23 @@ void ScriptEngine::RunEyeCatch() {
   if (subState == 5) {
     NewLayerCopy(0, BackBuffer());
     DeleteLayers(1, 3);
-    subState = 0;
-    StoreMode(ModeScript);
+    ReturnToScript(subState);
     return;
   }
-  constexpr int kLength[5] = {0, 500, 500, 500, 1500};
+  // To white, white to the card, the picture slides in, a hold.
+  constexpr TimelineStep kTimeline[5] = {{0, 1}, {500, 2, 0, 1}, {500, 3, 0, 2}, {500, 4}, {1500, 5}};
+  const int step = subState;
+  const TimelineStep& t = kTimeline[step];
+  eyeCatchTime = static_cast<std::int32_t>(ElapsedSince(eyeCatchStart));
   const bool skip = CtrlHeld() || effectsOff || LeftHeld();
-  const StepFrame f = TimedStep(eyeCatchStart, kLength[subState], skip);
-  eyeCatchTime = static_cast<std::int32_t>(f.elapsed);
-  bool ends = f.ends;
-  switch (subState) {
-    case 1:
-    case 2: {
-      Image* to = Layer(subState == 1 ? 1 : 2);
-      ends = CrossfadeStep(Layer(0), to, eyeCatchStart, kLength[subState], skip);
-      if (ends) CopyScreen(Layer(0), to);
-      break;
-    }
-    case 3: SlideIn(f); break;
-    default:
-      CopyScreen(BackBuffer(), Layer(0));
-      if (ends) ClearCtrlAndLeft();
-      break;
-  }
+  const bool ends = RunTimelineStep(t, eyeCatchStart, skip, progressLevel, [step](const StepFrame& f) {
+    if (step == 3) return SlideIn(f);
+    CopyScreen(BackBuffer(), Layer(0));
+    if (f.ends) ClearCtrlAndLeft();
+  });
   if (!ends) return;
-  ++subState;
+  if (t.from >= 0) CopyScreen(Layer(0), Layer(t.to));  // the faded-to picture is the scene now
+  subState = static_cast<std::uint8_t>(t.next);
   eyeCatchStart = Stamp(Now());
 }
 
@@ -210,8 +201,7 @@ void ScriptEngine::RunNumberedEyeCatch() {
   if (subState >= kPanelEnd) {
     if (BackBuffer()) BackBuffer()->FillRect(0, 0, kScreenW, kScreenH, kWhite);
     DeleteLayers(1, 4);
-    subState = 0;
-    StoreMode(ModeScript);
+    ReturnToScript(subState);
     return;
   }
   constexpr int kLength[kPanelEnd] = {0, 500, 500, 101, 500, 4, 1201, 3000, 2000};

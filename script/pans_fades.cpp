@@ -80,8 +80,7 @@ void FinishPan(int alphaKind, Image* source, int toX, int toY) {
 
 void ScriptEngine::RunPan() {
   if (!IsPanSource(slotIndex)) {
-    subState = 0;
-    StoreMode(ModeScript);
+    ReturnToScript(subState);
     return;
   }
   Image* source = Layer(slotIndex);
@@ -111,8 +110,7 @@ void ScriptEngine::RunPan() {
       subState = 3;
       return;
     default:
-      subState = 0;
-      StoreMode(ModeScript);
+      ReturnToScript(subState);
       return;
   }
 }
@@ -151,8 +149,7 @@ void ScriptEngine::RunColourFade() {
       subState = 3;
       return;
     default:
-      subState = 0;
-      StoreMode(ModeScript);
+      ReturnToScript(subState);
       return;
   }
 }

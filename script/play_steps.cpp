@@ -41,6 +41,11 @@ void StoreMode(SceneMode mode) {
   if (gScene) gScene->mode = mode;
 }
 
+void ReturnToScript(std::uint8_t& subState) {
+  subState = 0;
+  StoreMode(ModeScript);
+}
+
 void RepaintAll() {
   if (gScene) gScene->dirtyRect = RECT{0, 0, kScreenW, kScreenH};
 }

@@ -32,6 +32,24 @@ StepFrame TimedStep(std::int32_t start, int duration, bool skip);
 // screens' convention, effect 39); true when it ends, `to` then shown whole.
 bool CrossfadeStep(Image* from, Image* to, std::int32_t start, int duration, bool skip);
 
+// One step of an interlude's timeline: a crossfade from layer `from` to
+// layer `to`, or (from < 0) a step the mode draws itself.
+struct TimelineStep {
+  int length;  // ms
+  int next;    // the step after it
+  int from = -1, to = -1;
+};
+// One frame of `step` begun at `start`; `draw(frame)` draws the steps that
+// are no crossfade. Keeps the level in `progress`; true when the step ends.
+template <class Draw>
+bool RunTimelineStep(const TimelineStep& step, std::int32_t start, bool skip, std::int16_t& progress, Draw draw) {
+  const StepFrame f = TimedStep(start, step.length, skip);
+  progress = static_cast<std::int16_t>(f.level);
+  if (step.from >= 0) return CrossfadeStep(ImageTable[step.from], ImageTable[step.to], start, step.length, skip);
+  draw(f);
+  return f.ends;
+}
+
 // The input flags; false while there is no input state.
 bool CtrlHeld();
 bool LeftHeld();
@@ -40,6 +58,9 @@ void ClearCtrlAndLeft();
 
 // The frame's mode and its whole-screen repaint.
 void StoreMode(SceneMode mode);
+// A play mode's end: its sub-state back to 0, the script on from the next
+// frame.
+void ReturnToScript(std::uint8_t& subState);
 void RepaintAll();
 
 Image*& Layer(int index);

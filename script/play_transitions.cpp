@@ -1,6 +1,7 @@
 // Holding the script while the picture changes: the screen transition from
 // the shown scene (layer 0) to the working scene (layer 1), the timed wait
-// and the wait for a click (ops 20, 14 and 84).
+// and the wait for a click (ops 20, 14 and 84), and the entry of the screen
+// effects (op 21).
 #include <cstdio>
 
 #include "frame/input_state.h"
@@ -23,15 +24,23 @@ std::uint32_t E::OpTimedWait(ScriptCommand& c) {
   return next;
 }
 
-std::uint32_t E::OpTransition(ScriptCommand& c) {
+namespace {
+
+// Ops 20 and 21: the kind in b2, the duration in ms at +4.
+std::uint32_t TimedEffect(ScriptEngine& e, ScriptCommand& c, SceneMode mode) {
   std::int32_t ms = c.I32(4);
   std::uint32_t next = c.Next();
   if (c.Faulted()) return 0;
-  effectTime = ms;
-  effectKind = c.B2();
-  StoreMode(ModeTransition);
+  e.effectTime = ms;
+  e.effectKind = c.B2();
+  StoreMode(mode);
   return next;
 }
+
+}  // namespace
+
+std::uint32_t E::OpTransition(ScriptCommand& c) { return TimedEffect(*this, c, ModeTransition); }
+std::uint32_t E::OpScreenEffect(ScriptCommand& c) { return TimedEffect(*this, c, ModeScreenEffect); }
 
 std::uint32_t E::OpWaitClick(ScriptCommand& c) {
   std::uint32_t next = c.Next();
@@ -107,8 +116,7 @@ void ScriptEngine::RunSceneTransition(int kind, int time) {
       subState = 3;
       return;
     default:
-      subState = 0;
-      StoreMode(ModeScript);
+      ReturnToScript(subState);
       return;
   }
 }
@@ -125,8 +133,7 @@ void ScriptEngine::RunTimedWait() {
       if (LevelSince(modeStart, runTime).done || CtrlHeld() || effectsOff || skipMode) subState = 2;
       return;
     default:
-      subState = 0;
-      StoreMode(ModeScript);
+      ReturnToScript(subState);
       return;
   }
 }
@@ -144,8 +151,7 @@ void ScriptEngine::WaitForClick() {
       }
       return;
     default:
-      subState = 0;
-      StoreMode(ModeScript);
+      ReturnToScript(subState);
       return;
   }
 }

@@ -10,18 +10,7 @@
 #include "script/play_steps.h"
 #include "script/script_engine.h"
 
-using E = ScriptEngine;
 using namespace play;
-
-std::uint32_t E::OpScreenEffect(ScriptCommand& c) {
-  std::int32_t ms = c.I32(4);
-  std::uint32_t next = c.Next();
-  if (c.Faulted()) return 0;
-  effectTime = ms;
-  effectKind = c.B2();
-  StoreMode(ModeScreenEffect);
-  return next;
-}
 
 void ApplyLayerFilter(std::uint8_t filter, Image* target, Image* source) {
   if (filter == kFilterNegative) Image::CopyInverted(target, 0, 0, source, 0, 0, kScreenW, kScreenH);
@@ -228,8 +217,7 @@ void ScriptEngine::RunScreenEffect(int kind, int time) {
     default:
       Finish(runKind);
       if (!KeepsLayer1(runKind)) DeleteLayer(1);
-      subState = 0;
-      StoreMode(ModeScript);
+      ReturnToScript(subState);
       return;
   }
 }

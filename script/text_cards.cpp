@@ -15,12 +15,10 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-struct CardStep {
-  int length;  // ms
-  int next;    // the step after it (the first card returns to white before the second)
-};
-constexpr CardStep kCardSteps[9] = {{0, 1},    {4500, 8}, {4500, 3}, {2000, 4}, {3000, 5},
-                                    {4500, 6}, {4500, 7}, {0, 7},    {4500, 2}};
+// White to the first card and back (step 8), white to the second card, its
+// overlay, back to white with the text, a hold, the held picture to white.
+constexpr TimelineStep kTimeline[9] = {{0, 1},    {4500, 8, 0, 1}, {4500, 3, 0, 2}, {2000, 4},     {3000, 5},
+                                       {4500, 6}, {4500, 7, 1, 0}, {0, 7},          {4500, 2, 1, 0}};
 
 void DrawText(int opacity) { Image::BlendAlphaFaded(BackBuffer(), 140, 56, Layer(4), 0, 0, 510, 484, opacity); }
 
@@ -72,27 +70,14 @@ void ScriptEngine::RunTextCardSequence() {
   if (subState == 7 || subState > 8) {
     DeleteLayers(1, 4);
     gConfig.scriptMark = 2;
-    subState = 0;
-    StoreMode(ModeScript);
+    ReturnToScript(subState);
     return;
   }
   const bool skip = CtrlHeld() || effectsOff;
-  const int length = kCardSteps[subState].length;
-  bool ends = false;
-  switch (subState) {
-    case 1: ends = CrossfadeStep(Layer(0), Layer(1), panTime, length, skip); break;
-    case 8: ends = CrossfadeStep(Layer(1), Layer(0), panTime, length, skip); break;
-    case 2: ends = CrossfadeStep(Layer(0), Layer(2), panTime, length, skip); break;
-    case 6: ends = CrossfadeStep(Layer(1), Layer(0), panTime, length, skip); break;
-    default: {
-      const StepFrame f = TimedStep(panTime, length, skip);
-      DrawTextStep(subState, f);
-      ends = f.ends;
-      break;
-    }
-  }
-  progressLevel = static_cast<std::int16_t>(TimedStep(panTime, length, skip).level);
-  if (!ends) return;
-  subState = static_cast<std::uint8_t>(kCardSteps[subState].next);
+  const int step = subState;
+  if (!RunTimelineStep(kTimeline[step], panTime, skip, progressLevel,
+                       [step](const StepFrame& f) { DrawTextStep(step, f); }))
+    return;
+  subState = static_cast<std::uint8_t>(kTimeline[step].next);
   panTime = Stamp(Now());
 }
