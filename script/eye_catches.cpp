@@ -79,8 +79,11 @@ void ScriptEngine::RunEyeCatch() {
   eyeCatchTime = static_cast<std::int32_t>(ElapsedSince(eyeCatchStart));
   const bool skip = CtrlHeld() || effectsOff || LeftHeld();
   const bool ends = RunTimelineStep(t, eyeCatchStart, skip, progressLevel, [step](const StepFrame& f) {
-    if (step == 3) return SlideIn(f);
-    CopyScreen(BackBuffer(), Layer(0));
+    if (step == 3) {
+      SlideIn(f);
+      return;
+    }
+    CopyScreen(BackBuffer(), Layer(0));  // a hold
     if (f.ends) ClearCtrlAndLeft();
   });
   if (!ends) return;
@@ -131,9 +134,19 @@ int Capped(std::int64_t value, int limit) { return static_cast<int>(std::min<std
 // The end of each drawing step: its pieces laid into the card.
 void FixStep(int step) {
   switch (step) {
-    case 1: Fix(46, 0, 0, 4, 6, 315), Fix(776, 310, 6, 4, 6, 290); return;
-    case 2: Fix(0, 265, 0, 2, 562, 2), Fix(0, 550, 0, 0, 800, 2); return;
-    case 4: Fix(68, 24, 17, 4, 232, 230), Fix(52, 278, 249, 4, 420, 32), Fix(304, 231, 249, 36, 260, 30); return;
+    case 1:
+      Fix(46, 0, 0, 4, 6, 315);
+      Fix(776, 310, 6, 4, 6, 290);
+      return;
+    case 2:
+      Fix(0, 265, 0, 2, 562, 2);
+      Fix(0, 550, 0, 0, 800, 2);
+      return;
+    case 4:
+      Fix(68, 24, 17, 4, 232, 230);
+      Fix(52, 278, 249, 4, 420, 32);
+      Fix(304, 231, 249, 36, 260, 30);
+      return;
     case 7: Fix(68, 362, 249, 66, 222, 172); return;
     case 8: CopyScreen(BackBuffer(), Layer(4)); return;
     default: return;
