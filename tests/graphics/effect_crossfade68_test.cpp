@@ -13,7 +13,7 @@ namespace {
 using namespace fxtest;
 
 std::uint32_t Noise(int x, int y, std::uint32_t seed) {
-  std::uint32_t v = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663) ^ seed;
+  std::uint32_t v = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^ seed;
   v ^= v >> 13;
   v *= 0x5BD1E995u;
   return v ^ (v >> 15);
