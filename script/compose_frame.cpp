@@ -85,26 +85,6 @@ bool RestoreShownScene(ScriptEngine& e, SceneMode mode) {
   return true;
 }
 
-// Kind 10 of the shake: layer 1, which the effect slots drew into, enlarged
-// 1.2 times and turned by shakePeriod degrees about (350, 350), then cleared
-// for the next frame.
-void DrawRotatedLayer(const ScriptEngine& e) {
-  Image* layer = ImageTable[1];
-  Image* screen = BackBuffer();
-  if (!layer || !screen) return;
-  const double theta = static_cast<double>(static_cast<std::uint32_t>(e.shakePeriod) % 360) * std::numbers::pi / 180;
-  const double c = std::cos(theta), s = std::sin(theta);
-  const POINT corners[4] = {{0, 0}, {kScreenWidth, 0}, {0, kScreenHeight}, {kScreenWidth, kScreenHeight}};
-  POINT turned[4];
-  for (int i = 0; i < 4; ++i) {
-    const int x = (corners[i].x - 400) * 960 / 800;
-    const int y = (corners[i].y - 300) * 720 / 600;
-    turned[i] = POINT{static_cast<std::int32_t>(std::trunc(x * c - y * s)) + 350,
-                      static_cast<std::int32_t>(std::trunc(x * s + y * c)) + 350};
-  }
-  screen->WarpFactorUnkeyed(layer, corners, turned, 0, 0xFFFFFF, nullptr, 0);
-  layer->Clear(0, nullptr);
-}
 
 }  // namespace
 
@@ -120,6 +100,6 @@ void ScriptEngine::ComposeFrame() {
                   slotCurrent[8][0], 0);
   if (shakeOn) {
     gScene->dirtyRect = kFullScreen;
-    if (shakeKind == kRotationShake) DrawRotatedLayer(*this);
+    if (shakeKind == kRotationShake) DrawShakeRotation();
   }
 }

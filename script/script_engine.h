@@ -285,6 +285,11 @@ class ScriptEngine {
   std::int32_t slotStartAngle[10];
   std::uint8_t slotActive[10];
   std::uint8_t slotMask;
+  // Shake and interludes (shake.cpp, eye_catches.cpp).
+  // The rotation of a kind-10 shake, step 6 of ComposeFrame: layer 1,
+  // enlarged and turned, over the back buffer; then layer 1 is cleared.
+  void DrawShakeRotation();
+  std::int32_t eyeCatchPanelStart;  // the numbered eye-catch's side-panel clock
 
  private:
   friend class ScriptEngineTestAccess;
