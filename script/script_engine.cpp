@@ -93,9 +93,11 @@ int ScriptEngine::SetMessage(const char* text) {
   return static_cast<int>(length + 1);
 }
 
-void TakeMenuBackdrop() {
+void TakeMenuBackdrop() { TakeMenuBackdropFrom(BackBuffer()); }
+
+void TakeMenuBackdropFrom(Image* source) {
   DeleteImage(MenuBackdrop);
   MenuBackdrop = new Image();
   MenuBackdrop->Create(nullptr, 800, 600, 32);
-  Image::Copy(MenuBackdrop, 0, 0, BackBuffer(), 0, 0, 800, 600);
+  Image::Copy(MenuBackdrop, 0, 0, source, 0, 0, 800, 600);
 }

@@ -17,6 +17,7 @@
 #include "script/script_command.h"
 
 class Image;
+struct TextLayout;
 using plat::HWND;
 using plat::RECT;
 
@@ -82,8 +83,9 @@ class ScriptEngine {
   std::int16_t ShakeOffset(int row);
 
   // Routines the play modes, the restore and the screens share.
-  // Message text: the text command or the ruby reading at position `index`
-  // of the message at `at`; each returns the position after it.
+  // Message text: the text command (its `#`) or the ruby reading (its second
+  // `<`) at position `index` of the NUL-terminated message whose first byte
+  // is `at`; each returns the position after it, never past the text's end.
   int RunTextCommand(const char* at, int index);
   int DrawRuby(const char* at, int index);
   int DrawRubyFullScreen(const char* at, int index);
@@ -271,6 +273,10 @@ class ScriptEngine {
   RECT optionRect[3];
   HWND hwnd;
 
+  // Message layout (script/text_layout.h): the layout of the walk that is
+  // drawing, so that ruby readings go where its characters go.
+  const TextLayout* activeLayout = nullptr;
+
  private:
   friend class ScriptEngineTestAccess;
   // Shows the undefined-command box for the command at `at` and halts.
@@ -303,5 +309,7 @@ extern Image* WorkSurface;
 // An 800x600 copy of the play screen taken when a system screen opens over
 // play or the message window is hidden; null when there is none.
 extern Image* MenuBackdrop;
-// Takes a new MenuBackdrop from the back buffer, deleting the old one first.
+// Takes a new MenuBackdrop from the back buffer (or from `source`), deleting
+// the old one first.
 void TakeMenuBackdrop();
+void TakeMenuBackdropFrom(Image* source);
