@@ -1,5 +1,7 @@
 // Arbitrary script bytes run by the engine for a bounded number of frames on
-// the headless game (fake backend). A play mode whose handler waits for what
+// the headless game (fake backend). The input is the plain script; it is
+// stored complemented, as scripts are kept, so that the dictionary
+// (script_fuzz.dict) and the seeds read as commands and message texts. A play mode whose handler waits for what
 // never comes (a click, a sound) is left after a few frames, so the commands
 // after it run too. Every read must stay inside the script; a damaged script
 // halts with its box.
@@ -55,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     FILE* out = std::fopen((f.top + "/script/f.s").c_str(), "wb");
     if (!out) std::abort();
-    if (size) std::fwrite(data, 1, size, out);
+    for (std::size_t i = 0; i < size; ++i) std::fputc(static_cast<std::uint8_t>(~data[i]), out);
     std::fclose(out);
   }
   gEngine->replayMode = size ? data[0] & 1 : 0;

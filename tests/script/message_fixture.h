@@ -114,9 +114,17 @@ inline const std::string kBreak = "\x81\x90";        // ＄
 inline const std::string kPageEnd = "\x81\xAB";      // ↓
 inline const std::string kSpeakerMark = "\x81\x94";  // ＃
 
-class MessageTest : public ::testing::Test {
+namespace detail {
+// Made before the harness, so the pictures are there when the engine starts.
+struct PictureDir {
+  PictureDir() { WriteMessagePictures(dir); }
+  TempDir dir;
+};
+}  // namespace detail
+
+class MessageTest : private detail::PictureDir, public ScriptTest {
  protected:
-  MessageTest() : written_((WriteMessagePictures(dir), true)), game(HarnessOptions{dir.str()}) {
+  MessageTest() : ScriptTest(HarnessOptions{PictureDir::dir.str()}) {
     game.glyphs().ServeBlockGlyphs(true);
     trace::SetSink(&MessageTest::Sink, this);
     gConfig.textSpeed = 100;
@@ -124,20 +132,8 @@ class MessageTest : public ::testing::Test {
   }
   ~MessageTest() override { trace::SetSink(nullptr, nullptr); }
 
-  void StoreScript(const std::string& name, const Bytes& plain) {
-    std::string stored;
-    for (std::uint8_t c : plain) stored.push_back(static_cast<char>(~c));
-    dir.Write("script/" + name, stored);
-  }
-  void Start(const std::string& name) {
-    gEngine->LoadScript(name.c_str());
-    gScene->mode = ModeScript;
-  }
-  void Run(const Bytes& plain, int frames, const std::string& name = "t.s") {
-    StoreScript(name, plain);
-    Start(name);
-    game.RunFrames(frames);
-  }
+  const TempDir& dir = PictureDir::dir;
+
   // Frames until the mode is `mode`; false when it was not reached.
   bool RunUntil(SceneMode mode, int maxFrames = 400) { return game.RunUntilMode(mode, maxFrames); }
   // Frames until the message mode waits (sub-state 3).
@@ -155,8 +151,6 @@ class MessageTest : public ::testing::Test {
     game.ButtonUp(plat::WM_LBUTTONUP, 5, 5);
   }
 
-  ScriptEngine& engine() { return *gEngine; }
-  SceneMode mode() const { return gScene->mode; }
   // The trace lines of one kind, the fields after the kind.
   std::vector<std::vector<std::string>> Events(const std::string& kind) const {
     std::vector<std::vector<std::string>> out;
@@ -172,9 +166,6 @@ class MessageTest : public ::testing::Test {
   // The white body of a glyph at (x, y) of an image (blended twice: 0xFE).
   static bool White(Image* image, int x, int y) { return (At(image, x, y) & 0xFFFFFF) == 0xFEFEFE; }
 
-  TempDir dir;
-  bool written_;
-  GameHarness game;
   std::vector<std::vector<std::string>> trace_;
 
  private:
