@@ -25,7 +25,8 @@ class FakeGlyphSource final : public GlyphSource {
   void SetMetrics(int ascent, int descent) { ascent_ = ascent, descent_ = descent; }
   // Codes without a glyph of their own are served a block of the cell's size
   // (a frame with a pattern of the code inside), so pictures show where text
-  // went; off by default.
+  // went; off by default. Set it before the codes are first drawn: the glyph
+  // service keeps the answers it got.
   void ServeBlockGlyphs(bool on) { blocks_ = on; }
   // Every face request fails with this code; the default face too when
   // `noDefault`.

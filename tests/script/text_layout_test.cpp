@@ -167,6 +167,33 @@ TEST_F(Layout, ReadingsAreCentredOverTheirBaseAndNeverOverAWrappedOne) {
   EXPECT_EQ(TheFontRenderer->height(), 22);
 }
 
+TEST_F(Layout, OutsideAWalkReadingsGoWhereTheStyleTypes) {
+  // Rubies drawn by the settings screen's redraw go onto its slot 20.
+  const std::string reading = "<\x82\xA9>";
+  engine().windowStyle = 1;
+  engine().rubyStart = 100;
+  engine().rubyEnd = 122;
+  engine().rubyCross = 300;
+  Image* slot = new Image();
+  slot->Create(nullptr, 800, 600, 32);
+  delete ImageTable[20];
+  ImageTable[20] = slot;
+  ImageTable[0]->FillRect(0, 0, 800, 600, 0);
+  EXPECT_EQ(engine().DrawRubyFullScreen(reading.c_str(), 0), 4);
+  EXPECT_TRUE(AnyWhite(slot, 290, 100, 320, 140));
+  EXPECT_FALSE(AnyWhite(ImageTable[0], 290, 100, 320, 140));
+  EXPECT_EQ(engine().DrawRuby(reading.c_str(), 0), 4);
+  EXPECT_TRUE(AnyWhite(ImageTable[0], 290, 100, 320, 140));
+  EXPECT_EQ(TheFontRenderer->height(), 22);
+  // The bottom window's readings go onto its composite.
+  engine().windowStyle = 0;
+  engine().rubyCross = 470;
+  WindowComposite->FillRect(0, 0, 800, 164, kWindowColour);
+  engine().DrawRuby(reading.c_str(), 0);
+  EXPECT_TRUE(AnyWhite(WindowComposite, 100, 30, 130, 50));
+  EXPECT_EQ(TheFontRenderer->height(), 26);
+}
+
 TEST_F(Layout, RebuildsApplyOnlyTheFontSize) {
   Lay(WindowLayout(LayoutUse::kRebuild), "#b(0)s#" "#s30#a", WindowStart());
   EXPECT_EQ(SeSlots[1], nullptr);
