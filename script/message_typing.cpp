@@ -104,9 +104,8 @@ void ScriptEngine::PlayPendingVoice() {
       } else {
         // From auto speed 3 on the delay is below zero: it has passed.
         const long wait = 5000L - 2000L * gConfig.autoSpeed;
-        if (wait < 0 ||
-            plat::Elapsed(static_cast<std::uint32_t>(textDoneTime), plat::timeGetTime()) > static_cast<std::uint32_t>(wait))
-          subState = 1;
+        const std::uint32_t waited = plat::Elapsed(static_cast<std::uint32_t>(textDoneTime), plat::timeGetTime());
+        if (wait < 0 || waited > static_cast<std::uint32_t>(wait)) subState = 1;
       }
       break;
     case 1: {

@@ -36,7 +36,8 @@ int ReadNumber(const Body& b, int& i) {
   bool negative = i < b.end && b.t.At(i) == '-';
   if (negative) ++i;
   long long v = 0;
-  for (; i < b.end && b.t.At(i) >= '0' && b.t.At(i) <= '9'; ++i) v = std::min<long long>(v * 10 + (b.t.At(i) - '0'), kNumberCap);
+  for (; i < b.end && b.t.At(i) >= '0' && b.t.At(i) <= '9'; ++i)
+    v = std::min<long long>(v * 10 + (b.t.At(i) - '0'), kNumberCap);
   return static_cast<int>(negative ? -v : v);
 }
 

@@ -21,7 +21,8 @@ int DrawCharacter(const TextLayout& l, int x, int y, const char* at) {
   const int dx = x - l.originX, dy = y - l.originY;
   if (l.outlined)
     for (const auto& o : kOutline) font->DrawChar(l.target, dx + o[0], dy + o[1], at, kOutlineColour);
-  return l.grayLevels ? font->DrawCharGray4(l.target, dx, dy, at, l.colour) : font->DrawChar(l.target, dx, dy, at, l.colour);
+  return l.grayLevels ? font->DrawCharGray4(l.target, dx, dy, at, l.colour)
+                      : font->DrawChar(l.target, dx, dy, at, l.colour);
 }
 
 int CentredX(int bytes) { return 400 - (bytes / 2) * 11; }

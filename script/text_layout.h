@@ -1,6 +1,6 @@
 // The one layout walker of message text. Live typing in the three window
-// styles, the page redraw of op 65, the new game's restore of a saved line
-// and page, and the settings screen's redraw all lay text out through it, so
+// styles, the page redraw of op 65, the restore of a saved game's line and
+// page, and the settings screen's redraw all lay text out through it, so
 // they read the same marks the same way: text commands (`#`...`#`), rubies
 // (`<`base`<`reading`>`), special-character cells, the line-break and
 // page-end marks, full lines and the characters that may not begin a line.
@@ -19,12 +19,15 @@
 //   Image::CopySetAlpha(WindowComposite, 0, 0, WindowImage, 0, 0, w, h, WindowAlpha());
 //   DrawSpeakerName(layout, speaker);                         // when there is one
 //   LayoutCursor cursor = WindowStart();                      // pen (84, 483)
+//   engine.rubyOpen = 0;                                      // a text begins
 //   LayOutText(engine, layout, text, cursor, LayoutPace::kAll);
 //   // cursor.x/.y/.index/.units now hold the pen and the position after it
 //
-// (the font is the caller's: 26 horizontal for the bottom window), and for
-// the style-1 page (the restore onto layer 0, the settings screen onto its
-// own slot; op 65 onto layer 1):
+// The font is the caller's (26 horizontal for the bottom window); the
+// layout's fields are plain values a caller may change (the settings
+// screen's redraw keeps the live reading offset: layout.rubyCross = -13).
+// For the style-1 page (the restore onto layer 0, the settings screen onto
+// its own slot, op 65 onto layer 1), RedrawPage does all of it:
 //
 //   PageRedraw page;
 //   page.target = ImageTable[0];

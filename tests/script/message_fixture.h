@@ -83,8 +83,8 @@ inline void WriteMessagePictures(const TempDir& dir) {
     dir.Write(name, Bmp(140, 18, detail::Cells(28, 18, kWaitCells)));
   for (const char* name : {"system/click_wait01.bmp", "system/click_wait02.bmp"})
     dir.Write(name, Bmp(132, 24, detail::Cells(33, 24, {kWaitCells[0], kWaitCells[1], kWaitCells[2], kWaitCells[3]})));
-  dir.Write("system/gaiji.bmp",
-            Bmp(96, 24, detail::Cells(24, 24, {kGaijiColours[0], kGaijiColours[1], kGaijiColours[2], kGaijiColours[3]})));
+  const std::vector<std::uint32_t> cells(std::begin(kGaijiColours), std::end(kGaijiColours));
+  dir.Write("system/gaiji.bmp", Bmp(96, 24, detail::Cells(24, 24, cells)));
 }
 
 // Commands, built byte by byte.
