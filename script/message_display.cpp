@@ -112,7 +112,7 @@ void MessageMode::SetUp() {
       ++e_.lineCount;
       break;
     case kLetterbox:
-      BackBuffer()->FillRect(0, 490, 800, 110, 0);
+      if (Image* screen = BackBuffer()) screen->FillRect(0, 490, 800, 110, 0);
       c = LetterboxStart(LiveLayout(), text_);
       break;
   }
