@@ -102,11 +102,12 @@ TEST_F(RunGameTest, AScriptRunsToTheTitleWithItsEvents) {
   o.script = "start.s";
   o.frames = 50;
   auto lines = Lines(RunTrace(o));
-  ASSERT_GE(lines.size(), 5u);
+  ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0], "0\tscript\tstart.s");
   EXPECT_EQ(lines[1], "2\tmessage\t\xE3\x81\x82\\t");
-  EXPECT_EQ(lines[2], "2\tmode\t3");
-  // The message mode has nothing to show yet; the frames run out.
+  EXPECT_EQ(lines[2], "2\tbacklog\t0\t\t\xE3\x81\x82\\t\t");
+  EXPECT_EQ(lines[3], "2\tmode\t3");
+  // The message waits for a click that never comes; the frames run out.
   EXPECT_EQ(lines[lines.size() - 2], "50\tend");
   EXPECT_EQ(lines.back().rfind("50\tvars\t0\t0\t0\t7\t0", 0), 0u) << lines.back();
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "save" / "Config.dat"));
