@@ -5,6 +5,7 @@
 #include "data/config_data.h"
 #include "graphics/image.h"
 #include "script/save_record.h"
+#include "tests/script/message_fixture.h"
 #include "tests/script/script_fixture.h"
 
 using namespace testing_support;
@@ -245,6 +246,37 @@ TEST_F(SaveRecordTest, DamagedRecordsAreRefusedAndChangeNothing) {
   }
   std::uint8_t mode = 0;
   EXPECT_EQ(LoadSaveRecord(good.data(), kSaveRecordSize - 1, game.window(), &mode), "shorter than a record");
+}
+
+// The message window's pictures are there (solid colours, block glyphs).
+using SaveMessage = MessageTest;
+
+// How much of the bottom window's text area differs from the window itself.
+int LitPixels(Image* image) {
+  int lit = 0;
+  for (int y = 30; y < 80 && image && image->PixelAddress(0, 0); ++y)
+    for (int x = 80; x < 200; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, image->PixelAddress(x, y), 4);
+      lit += (v & 0xFFFFFF) != (kWindowColour & 0xFFFFFF);
+    }
+  return lit;
+}
+
+TEST_F(SaveMessage, AMessageComesBackTypedInTheWindowWaitingForItsClick) {
+  Run(Join({Cmd(0, 4, 0, 4, {}, "abcd"), Cmd(1, 4)}), 1, "msg.s");
+  gScene->previousMode = ModeMessage;
+  CaptureSaveRecord();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&SaveRecord);
+  std::vector<std::uint8_t> file(bytes, bytes + kSaveRecordSize);
+  Image::Copy(WindowComposite, 0, 0, WindowImage, 0, 0, WindowImage->Width(), WindowImage->Height());
+  ASSERT_EQ(LitPixels(WindowComposite), 0);
+  std::uint8_t mode = 0;
+  ASSERT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &mode), "");
+  EXPECT_EQ(mode, ModeMessage);
+  EXPECT_EQ(engine().subState, 3);
+  EXPECT_EQ(engine().windowShown, 1);
+  EXPECT_GT(LitPixels(WindowComposite), 100);  // the four characters, outlined
 }
 
 }  // namespace
