@@ -7,6 +7,8 @@
 #include "script/save_record.h"
 #include "tests/script/message_fixture.h"
 #include "tests/script/script_fixture.h"
+#include "sound/sound_channel.h"
+#include "tools/lib/ogg_writer.h"
 
 using namespace testing_support;
 
@@ -277,6 +279,50 @@ TEST_F(SaveMessage, AMessageComesBackTypedInTheWindowWaitingForItsClick) {
   EXPECT_EQ(engine().subState, 3);
   EXPECT_EQ(engine().windowShown, 1);
   EXPECT_GT(LitPixels(WindowComposite), 100);  // the four characters, outlined
+}
+
+TEST_F(SaveMessage, AGameSavedAtAChoiceResumesAtItsBeginning) {
+  // 0 message "q"; 7 choicebegin; 11 option "a" -> 30; 20 choice 0; ... 30 end
+  Run(Join({Cmd(0, 4, 0, 1, {}, "q"), Cmd(28, 4), Cmd(29, 8, 1, 0, I32s({30}), "a"), Cmd(27, 4), Cmd(3, 4, 2),
+            Cmd(3, 4, 2), Cmd(1, 4)}),
+      1, "choice.s");
+  engine().SetSubState(0);
+  gScene->mode = ModeScript;  // past the message
+  game.RunFrames(3);
+  ASSERT_EQ(mode(), ModeChoice);
+  gScene->previousMode = ModeChoice;
+  CaptureSaveRecord();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&SaveRecord);
+  std::vector<std::uint8_t> file(bytes, bytes + kSaveRecordSize);
+  std::uint8_t resumeMode = 0;
+  ASSERT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &resumeMode), "");
+  EXPECT_EQ(resumeMode, ModeScript);
+  EXPECT_EQ(engine().IpOffset(), 5u);  // the op-28 command, which builds the options again
+  EXPECT_EQ(engine().subState, 0);
+}
+
+TEST_F(SaveMessage, TheMusicComesBackLoopingUnlessItIsSwitchedOff) {
+  auto ogg = tool::EncodeOggVorbis(tool::MakeTone(4410, 2, 44100), 2, 44100);
+  dir.Write("bgm/bgm07.ogg", std::string(ogg.begin(), ogg.end()));
+  for (const char* recorded : {"bgm07", "bgm07.ogg"}) {
+    for (int off : {0, 1}) {
+      SCOPED_TRACE(std::string(recorded) + (off ? " off" : " on"));
+      Run(Cmd(1, 4), 0, "m.s");
+      std::strcpy(gScene->bgmName, recorded);
+      gScene->previousMode = ModeScript;
+      CaptureSaveRecord();
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&SaveRecord);
+      std::vector<std::uint8_t> file(bytes, bytes + kSaveRecordSize);
+      gConfig.bgmOff = static_cast<std::uint8_t>(off);
+      std::uint8_t resumeMode = 0;
+      ASSERT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &resumeMode), "");
+      EXPECT_EQ(CurrentBgm != nullptr, off == 0);
+      EXPECT_STREQ(gScene->bgmName, recorded);
+      ASSERT_NE(engine().bgmName, nullptr);
+      EXPECT_STREQ(engine().bgmName.get(), recorded);
+    }
+  }
+  gConfig.bgmOff = 0;
 }
 
 }  // namespace
