@@ -67,7 +67,7 @@ enum : DWORD {
 enum : UINT { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008 };
 enum : int { GWL_STYLE = -16, GWL_EXSTYLE = -20 };
 enum : UINT { SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004, SWP_SHOWWINDOW = 0x0040 };
-enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_RESTORE = 9 };
 enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CYCAPTION = 4 };
 enum : int { BITSPIXEL = 12 };
 enum : UINT { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001 };
@@ -247,6 +247,13 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 int GetDeviceCaps(HDC dc, int index);
+
+// --- Child pictures.
+// Shows `picture` at client (x, y) over the window's own picture, as a child
+// window over it does (the movie window): copied in, clipped to the client
+// area, and presented at once when that changed what the window shows. A
+// later paint of the window covers it where it repaints.
+BOOL ShowChildPicture(HWND window, int x, int y, const DibSection& picture);
 
 // --- Input state.
 // High bit set while the key or button is down; low bit its toggle.

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "      prints one tab-separated line per event, the frame number first:\n"
     "        mode M | script NAME | message TEXT | box CAPTION TEXT | fault OPCODE OFFSET\n"
     "        | save FILE | load FILE | load-refused FILE REASON\n"
+    "        | movie NAME | movie-end end|skipped|failed\n"
     "        and at the end: end, then vars V0 ... V127\n"
     "      input lines: FRAME click [X Y] | FRAME right | FRAME key NAME | FRAME ctrl down|up\n"
     "        | FRAME move X Y | FRAME wheel up|down   (NAME: Return Escape Space Up Down Left\n"
