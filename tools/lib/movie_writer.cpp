@@ -39,7 +39,7 @@ struct Track {
 // decoder reads it back).
 void FillPicture(const MovieSpec& spec, int n, std::vector<std::uint32_t>& rgb, AVFrame* f) {
   if (spec.paint) {
-    spec.paint(n, rgb.data());
+    spec.paint(n, rgb.data(), spec.width, spec.height);
   } else {
     std::fill(rgb.begin(), rgb.end(), FrameColour(n));
   }
@@ -173,6 +173,7 @@ bool WriteMovie(const std::string& hostPath, const MovieSpec& spec, std::string*
     if (error) *error = "bad movie spec";
     return false;
   }
+  av_log_set_level(AV_LOG_ERROR);  // not the muxer's advice on buffer sizes
   AVFormatContext* out = nullptr;
   int r = avformat_alloc_output_context2(&out, nullptr, spec.container.c_str(), hostPath.c_str());
   if (r < 0 || !out) {
@@ -190,6 +191,14 @@ bool WriteMovie(const std::string& hostPath, const MovieSpec& spec, std::string*
   avformat_free_context(out);
   if (!ok && error && error->empty()) *error = "writing " + hostPath + ": " + Reason(r);
   return ok;
+}
+
+MovieSpec RedThenBlue() {
+  MovieSpec spec;
+  spec.paint = [](int n, std::uint32_t* rgb, int w, int h) {
+    std::fill(rgb, rgb + w * h, n < 15 ? kMovieRed : kMovieBlue);
+  };
+  return spec;
 }
 
 std::uint32_t FrameColour(int n) {

@@ -17,10 +17,15 @@ struct MovieSpec {
   double toneHz = 440;          // 0: no sound
   std::string container = "mpeg";  // FFmpeg's muxer name: "mpeg", "mpeg1video", "avi"...
   int videoBitRate = 0;            // 0: a rate that keeps flat colours exact
-  // Paints picture `n` as 0xRRGGBB words, `width` x `height`; null paints
-  // FrameColour(n) all over.
-  std::function<void(int n, std::uint32_t* rgb)> paint;
+  // Paints picture `n` as 0xRRGGBB words, `width` x `height` (rows of
+  // `width`); null paints FrameColour(n) all over.
+  std::function<void(int n, std::uint32_t* rgb, int width, int height)> paint;
 };
+
+// The tests' usual movie: 64 x 48, 1.2 s at 25 pictures a second, red for the
+// first 15 pictures and blue for the last 15, with a 440 Hz tone.
+MovieSpec RedThenBlue();
+constexpr std::uint32_t kMovieRed = 0xE01010, kMovieBlue = 0x1010E0;
 
 // False (with FFmpeg's reason in `error`) when the file cannot be written.
 bool WriteMovie(const std::string& hostPath, const MovieSpec& spec, std::string* error = nullptr);
