@@ -194,10 +194,12 @@ bool FfmpegMovie::PicturesEnded() const {
 }
 
 void FfmpegMovie::Convert(const AVFrame* frame, std::uint32_t* bgra, int stride) {
-  // A picture of another size than the stream's first is fitted to it.
+  // A picture of another size than the stream's first is fitted to it; at
+  // the same size the flag picks swscale's direct YUV-to-RGB converter.
+  bool same = frame->width == width_ && frame->height == height_;
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
                                      static_cast<AVPixelFormat>(frame->format), width_, height_, AV_PIX_FMT_BGRA,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                     same ? SWS_POINT : SWS_BILINEAR, nullptr, nullptr, nullptr));
   if (!scaler_) return;
   std::uint8_t* planes[1] = {reinterpret_cast<std::uint8_t*>(bgra)};
   int strides[1] = {stride * 4};
