@@ -32,6 +32,8 @@ class MovieDecoder {
   // `bgra` (Height() rows of `stride` pixels, bytes B, G, R, A) and returns
   // true.
   virtual bool PictureAt(std::int64_t ms, std::uint32_t* bgra, int stride) = 0;
+  // Writes the current picture again (what it drew was painted over).
+  virtual void RedrawPicture(std::uint32_t* bgra, int stride) = 0;
   // True once a PictureAt went past the last picture's time: the stream ran
   // out there, or stopped on a decoding error.
   virtual bool PicturesEnded() const = 0;

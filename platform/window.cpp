@@ -386,6 +386,7 @@ HDC BeginPaint(HWND w, PAINTSTRUCT* paint) {
   if (!Live(w) || !paint) return nullptr;
   paint->rcPaint = Intersect(w->invalid, kClient);
   paint->fErase = 0;
+  if (!IsRectEmpty(paint->rcPaint)) ++w->paints;
   w->invalid = RECT{};
   w->paintDc.bitmap = &w->picture;
   w->paintDc.clipped = true;
@@ -425,6 +426,19 @@ BOOL ShowChildPicture(HWND w, int x, int y, const DibSection& picture) {
     std::copy(src, src + n, dst);
   }
   if (changed) GetWindowSystem().Present(*w, area);
+  return 1;
+}
+
+DibSection* ChildCanvas(HWND w, std::uint32_t* paints) {
+  if (!Live(w) || !w->picture.pixels) return nullptr;
+  if (paints) *paints = w->paints;
+  return &w->picture;
+}
+
+BOOL PresentChild(HWND w, const RECT& area) {
+  if (!Live(w)) return 0;
+  RECT r = Intersect(area, kClient);
+  if (!IsRectEmpty(r)) GetWindowSystem().Present(*w, r);
   return 1;
 }
 

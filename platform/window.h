@@ -136,6 +136,7 @@ class Window {
   DibSection picture;     // what the window shows, kClientWidth x kClientHeight
   DeviceContext paintDc;
   int deferDepth = 0;     // open DestroyDeferral scopes
+  std::uint32_t paints = 0;  // paints so far (BeginPaint with something to paint)
   bool destroyPending = false;
   void* native = nullptr;
 
@@ -254,6 +255,12 @@ int GetDeviceCaps(HDC dc, int index);
 // area, and presented at once when that changed what the window shows. A
 // later paint of the window covers it where it repaints.
 BOOL ShowChildPicture(HWND window, int x, int y, const DibSection& picture);
+// A child window that draws straight into the window's own picture instead:
+// the picture (null for no live window), and the count of the window's paints
+// so far, by which the child sees that a paint has covered what it drew.
+DibSection* ChildCanvas(HWND window, std::uint32_t* paints);
+// Presents what the child drew into `area` of the picture.
+BOOL PresentChild(HWND window, const RECT& area);
 
 // --- Input state.
 // High bit set while the key or button is down; low bit its toggle.

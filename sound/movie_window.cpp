@@ -60,10 +60,7 @@ MovieWindow::MovieWindow(plat::HWND parent, std::unique_ptr<plat::MovieDecoder> 
   std::int64_t d = decoder_->DurationMs();
   length_ = d < 0 ? std::numeric_limits<std::int32_t>::max()
                   : static_cast<std::int32_t>(std::min<std::int64_t>(d, std::numeric_limits<std::int32_t>::max()));
-  picture_.width = decoder_->Width();
-  picture_.height = decoder_->Height();
-  pixels_ = std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(picture_.width) * picture_.height);
-  picture_.pixels = pixels_.get();
+  plat::ChildCanvas(parent_, &paintsSeen_);
 }
 
 MovieWindow::~MovieWindow() { Close(); }
@@ -122,6 +119,26 @@ std::int32_t MovieWindow::GetPosition() {
 
 void MovieWindow::Repaint() {
   if (!decoder_) return;
-  decoder_->PictureAt(ClockPosition(), picture_.pixels, picture_.width);
-  plat::ShowChildPicture(parent_, 0, 0, picture_);
+  std::int32_t position = ClockPosition();
+  std::uint32_t paints = 0;
+  plat::DibSection* canvas = plat::ChildCanvas(parent_, &paints);
+  const int w = decoder_->Width(), h = decoder_->Height();
+  if (!canvas || w > canvas->width || h > canvas->height) {
+    // Larger than the window: through a picture of its own, clipped.
+    if (!pixels_) pixels_ = std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(w) * h);
+    plat::DibSection own{pixels_.get(), w, h};
+    if (!decoder_->PictureAt(position, own.pixels, w) && paints == paintsSeen_) return;
+    paintsSeen_ = paints;
+    plat::ShowChildPicture(parent_, 0, 0, own);
+    return;
+  }
+  // Straight into the window's picture: converted once per picture, and again
+  // only when a paint has covered it.
+  bool drawn = decoder_->PictureAt(position, canvas->pixels, canvas->width);
+  if (!drawn && paints != paintsSeen_) {
+    decoder_->RedrawPicture(canvas->pixels, canvas->width);
+    drawn = true;
+  }
+  paintsSeen_ = paints;
+  if (drawn) plat::PresentChild(parent_, plat::RECT{0, 0, w, h});
 }

@@ -54,8 +54,8 @@ class MovieWindow {
   std::unique_ptr<plat::MovieDecoder> decoder_;
   std::unique_ptr<MovieSound> soundSource_;
   std::unique_ptr<StreamBuffer> sound_;
-  std::unique_ptr<std::uint32_t[]> pixels_;
-  plat::DibSection picture_;
+  std::unique_ptr<std::uint32_t[]> pixels_;  // only for a movie larger than the window
+  std::uint32_t paintsSeen_ = 0;             // the window's paints at the last draw
   std::int32_t length_ = 0;
   bool playing_ = false;
   std::uint32_t startTime_ = 0;  // the clock's time at position 0

@@ -39,6 +39,7 @@ class FfmpegMovie final : public MovieDecoder {
   int Height() const override { return height_; }
   std::int64_t DurationMs() const override { return durationMs_; }
   bool PictureAt(std::int64_t ms, std::uint32_t* bgra, int stride) override;
+  void RedrawPicture(std::uint32_t* bgra, int stride) override;
   bool PicturesEnded() const override;
   bool HasSound() const override { return audio_ != nullptr; }
   std::size_t ReadSound(std::int16_t* out, std::size_t frames) override;
@@ -186,6 +187,12 @@ bool FfmpegMovie::PictureAt(std::int64_t ms, std::uint32_t* bgra, int stride) {
   Convert(current_.get(), bgra, stride);
   changed_ = false;
   return true;
+}
+
+void FfmpegMovie::RedrawPicture(std::uint32_t* bgra, int stride) {
+  std::lock_guard lock(mutex_);
+  Convert(current_.get(), bgra, stride);
+  changed_ = false;
 }
 
 bool FfmpegMovie::PicturesEnded() const {
