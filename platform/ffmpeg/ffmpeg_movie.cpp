@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ffmpeg/ffmpeg_handles.h"
+#include "platform/ffmpeg/yuv_to_bgra.h"
 
 namespace plat {
 namespace {
@@ -201,9 +202,15 @@ bool FfmpegMovie::PicturesEnded() const {
 }
 
 void FfmpegMovie::Convert(const AVFrame* frame, std::uint32_t* bgra, int stride) {
-  // A picture of another size than the stream's first is fitted to it; at
-  // the same size the flag picks swscale's direct YUV-to-RGB converter.
   bool same = frame->width == width_ && frame->height == height_;
+  if (same && frame->format == AV_PIX_FMT_YUV420P) {
+    YuvToBgra(YuvPlanes{frame->data[0], frame->data[1], frame->data[2], frame->linesize[0], frame->linesize[1],
+                        frame->linesize[2]},
+              width_, height_, bgra, stride);
+    return;
+  }
+  // Other chroma layouts go through swscale, and a picture of another size
+  // than the stream's first is fitted to it.
   scaler_.reset(sws_getCachedContext(scaler_.release(), frame->width, frame->height,
                                      static_cast<AVPixelFormat>(frame->format), width_, height_, AV_PIX_FMT_BGRA,
                                      same ? SWS_POINT : SWS_BILINEAR, nullptr, nullptr, nullptr));

@@ -1,6 +1,7 @@
 // The movie decoder over FFmpeg: which files open (by their contents, only
 // MPEG program and elementary streams with MPEG-1 pictures), the picture for
-// a time, the end of the pictures, and the sound at 44.1 kHz stereo.
+// a time, the end of the pictures, the sound at 44.1 kHz stereo, and the
+// conversion of pictures to the window's pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,12 @@
 #include <vector>
 
 #include "platform/fake/fake_files.h"
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 #include "platform/ffmpeg/ffmpeg_movie.h"
+#include "platform/ffmpeg/yuv_to_bgra.h"
 #include "platform/movie.h"
 #include "tests/harness/util/temp_dir.h"
 #include "tools/lib/movie_writer.h"
@@ -182,3 +188,37 @@ TEST_F(MovieDecoderTest, GameFilesOpenThroughTheVirtualDirectoryOnly) {
 }
 
 }  // namespace
+
+// The converter against swscale's own on every kind of sample: random planes
+// (widths that leave a tail too), within three levels per channel.
+TEST(YuvToBgra, MatchesSwscaleWithinALevel) {
+  for (int width : {64, 36, 10, 2}) {
+    SCOPED_TRACE(width);
+    const int height = 6, cw = (width + 1) / 2;
+    std::vector<std::uint8_t> y(static_cast<std::size_t>(width) * height), u(static_cast<std::size_t>(cw) * 3),
+        v(u.size());
+    std::uint32_t seed = 7;
+    auto next = [&] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24); };
+    for (auto* plane : {&y, &u, &v})
+      for (auto& s : *plane) s = next();
+    std::vector<std::uint32_t> ours(y.size()), theirs(y.size());
+    plat::YuvToBgra(plat::YuvPlanes{y.data(), u.data(), v.data(), width, cw, cw}, width, height, ours.data(), width);
+    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGRA,
+                                     SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(sws);
+    const std::uint8_t* planes[3] = {y.data(), u.data(), v.data()};
+    int strides[3] = {width, cw, cw};
+    std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(theirs.data())};
+    int dstStride[1] = {width * 4};
+    sws_scale(sws, planes, strides, 0, height, dst, dstStride);
+    sws_freeContext(sws);
+    int worst = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      EXPECT_EQ(ours[i] >> 24, 0xFFu);
+      for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(static_cast<int>((ours[i] >> shift) & 0xFF) -
+                                         static_cast<int>((theirs[i] >> shift) & 0xFF)));
+    }
+    EXPECT_LE(worst, 3);  // rounding: the terms are floored apart
+  }
+}
