@@ -4,6 +4,7 @@
 #include <array>
 
 #include "frame/engine_calls.h"
+#include "frame/movie_modes.h"
 #include "script/script_engine.h"
 
 namespace {
@@ -48,6 +49,9 @@ Table BuildTable() {
   t[ModeWaitSoundEnd] = Engine([](ScriptEngine& e) { e.WaitSoundEnd(); });
   t[ModeStopSound] = Engine([](ScriptEngine& e) { e.StopSound(); });
   t[ModePageEnd] = Engine([](ScriptEngine& e) { e.WaitPageEnd(); });
+  // The movie players.
+  t[ModeOpeningMovie] = ModeHandler{&OpeningMovieSlot(), nullptr};
+  t[ModeEndingMovie] = ModeHandler{&EndingMovieSlot(), nullptr};
   return t;
 }
 

@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "        | pick K (option K taken, from 0)\n"
     "        | button N (window button N begins its action)\n"
     "        | backlog ROW SPEAKER TEXT VOICE | read SCENE\n"
+    "        | movie NAME | movie-end end|skipped|failed\n"
     "        and at the end: end, then vars V0 ... V127\n"
     "      input lines: FRAME click [X Y] | FRAME right | FRAME key NAME | FRAME ctrl down|up\n"
     "        | FRAME move X Y | FRAME wheel up|down   (NAME: Return Escape Space Up Down Left\n"

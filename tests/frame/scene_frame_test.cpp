@@ -65,6 +65,10 @@ TEST(SceneFrame, ClosingStepsAndSleepFollowTheMode) {
     SCOPED_TRACE(c.name);
     GameHarness game;
     EngineRecorder rec;
+    // Only the closing steps count here: a screen of the mode (a movie
+    // player) has its own sleeps and repaints, and does not run.
+    ModeHandler own = HandlerOf(c.mode);
+    ScopedModeHandler closingOnly(static_cast<SceneMode>(c.mode), own.screen ? ModeHandler{} : own);
     gScene->mode = static_cast<SceneMode>(c.mode);
     gMouse->ctrl = c.ctrl;
     gEngine->skipMode = c.skip;

@@ -3,6 +3,7 @@
 #include "frame/scene_state.h"
 #include "frame/winmain.h"
 #include "platform/fake/fake_files.h"
+#include "platform/ffmpeg/ffmpeg_movie.h"
 #include "sound/sound_device.h"
 
 namespace headless {
@@ -36,6 +37,7 @@ HeadlessGame::HeadlessGame(const GameOptions& options)
   plat::ResetKeyState();
   ResetSoundDevice();
   plat::InstallAudioBackend(&audio_);
+  plat::InstallFfmpegMovies();  // the movies play here too, so snapshots show them
   if (options.beforeStart) options.beforeStart(windows_);
   window_ = InitInstance(reinterpret_cast<plat::HINSTANCE>(&gameInstance), plat::SW_SHOWNORMAL);
   if (!window_) ended_ = true;
@@ -44,6 +46,7 @@ HeadlessGame::HeadlessGame(const GameOptions& options)
 
 HeadlessGame::~HeadlessGame() {
   End();
+  plat::InstallMovieOpener(nullptr);
   plat::InstallAudioBackend(nullptr);
   ResetSoundDevice();
 }

@@ -2,7 +2,8 @@
 // engine and the base of the test harness.
 //
 // It installs a FakeClock, the null sound device on it, hand-made glyphs,
-// FakeDialogs and a FakeWindowSystem, points the virtual c:\game at the game
+// FakeDialogs, a FakeWindowSystem and the movie decoder (FFmpeg: movies play
+// here as in the program), points the virtual c:\game at the game
 // directory, and starts the game as the program does: the window is created,
 // WM_CREATE builds every object, the "save" directory is made. A frame
 // handles every queued message first, then runs one frame of the scene state

@@ -10,6 +10,8 @@
 //   read SCENE            scene SCENE was marked read for the first time
 //   box CAPTION TEXT      a message box was shown
 //   fault OPCODE OFFSET   the script halted on a fault, after its box
+//   movie NAME            a movie player was made for the file NAME (modes 24, 50)
+//   movie-end REASON      it ended: end, skipped (right click, Esc, KP0, Ctrl) or failed (unplayable)
 //   save FILE             a record was captured and written to FILE (--save)
 //   load FILE             FILE was read and restored (--load); or
 //   load-refused FILE WHY it was refused, and play stays as it was
