@@ -153,9 +153,11 @@ void TitleMenu::Init(HWND window) {
 
 void TitleMenu::HandleInput(HWND window) {
   previousHover = hover;
+  // Locked buttons are never highlighted and never react, whether the mouse
+  // or a key selects them; a key step starts from no selection there.
   hover = HoveredButton(buttonRects, kButtons);
+  if (Locked(endingSum, hover)) hover = 0;
   hover = KeyStep(window, hover, kButtons, kCursorPoints);
-  // Locked buttons are never highlighted and never react.
   if (Locked(endingSum, hover)) hover = 0;
   if (hover != previousHover) ShowSelection();
   if (hover != 0 && gMouse->left) Press(window);
