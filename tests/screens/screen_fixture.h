@@ -118,11 +118,12 @@ class ScreenGame {
     game_ = std::make_unique<testing_support::GameHarness>(o);
     timers_.emplace(game_->clock());
   }
-  // The game ends while the timers still run on the virtual clock.
+  // The game ends while the timers still run on the virtual clock; the
+  // timers go before the clock.
   ~ScreenGame() {
     game_->End();
-    game_.reset();
     timers_.reset();
+    game_.reset();
   }
   ScreenGame(const ScreenGame&) = delete;
   ScreenGame& operator=(const ScreenGame&) = delete;
