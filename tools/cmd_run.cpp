@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "      [--answer ok|cancel] [--snapshot FRAME[:IMAGE]=OUT.pam]... [--save FRAME=FILE]...\n"
     "      [--date \"YYYY-MM-DD HH:MM\"] GAME_DIR\n"
     "      runs the game headless (virtual clock, scripted input, recorded boxes, null sound);\n"
+    "      without --script or --load it starts as the program does (the intro, then the title);\n"
     "      prints one tab-separated line per event, the frame number first:\n"
     "        mode M | script NAME | message TEXT | box CAPTION TEXT | fault OPCODE OFFSET\n"
     "        | save FILE | load FILE | load-refused FILE REASON\n"

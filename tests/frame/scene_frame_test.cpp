@@ -56,6 +56,7 @@ TEST(SceneFrame, ClosingStepsAndSleepFollowTheMode) {
       {"pass message", ModePassMessage, false, false, false, false, 0, {}, {}},
       {"opening movie", ModeOpeningMovie, false, false, false, false, 0, {}, {1}},
       {"ending movie", ModeEndingMovie, false, false, false, false, 0, {}, {1}},
+      {"intro", ModeIntro, false, false, false, false, 0, {}, {8}},
       {"title", ModeTitle, false, false, false, false, 0, {}, {8}},
       {"choice", ModeChoice, false, false, false, false, 0, {}, {8}},
       {"unhandled 7", 7, false, false, false, false, 0, {}, {8}},

@@ -1,7 +1,8 @@
 // The built game in a real X server (Xvfb, started here on a free display):
 // the window, the second start, Alt+Enter, the close question answered OK
-// from the keyboard, and SIGTERM; the pace of frames and paints through the
-// real window system; and the opening movie played in the real window. Skipped when Xvfb or xdotool is missing.
+// from the keyboard, SIGTERM, and a held Ctrl; the pace of frames and paints
+// through the real window system; and the opening movie played in the real
+// window. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -427,6 +428,21 @@ TEST_F(RealWindow, PlaysTheOpeningMovieInTheWindow) {
   double seconds = std::stod(report.substr(at + 8));
   EXPECT_GT(seconds, 1.8) << report;
   EXPECT_LT(seconds, 6.0) << report;
+}
+
+// X keymaps do not repeat a held Ctrl; the platform repeats it as Windows
+// does, so every step of the intro ends one after the other and the title,
+// which writes the settings on entry, comes at once instead of after the
+// 15.8 s that one press would leave.
+TEST_F(RealWindow, AHeldCtrlRepeatsAndCutsTheIntroShort) {
+  std::string id = StartGame();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  Capture("xdotool windowfocus --sync " + id);
+  Capture("xdotool keydown Control_L");
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(ConfigPath()); }, 8s)) << "the title was not reached";
+  Capture("xdotool keyup Control_L");
+  kill(game_, SIGTERM);
+  EXPECT_EQ(WaitExit(game_, 30s), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/run/headless_game.h"
 
+#include "frame/display.h"
 #include "frame/scene_state.h"
 #include "frame/winmain.h"
 #include "platform/fake/fake_files.h"
@@ -80,7 +81,21 @@ void HeadlessGame::RunFrame() {
   const std::size_t sleepsBefore = clock_.sleeps().size();
   ::RunFrame();
   if (timing_ == Timing::kAlwaysOneMore || clock_.sleeps().size() == sleepsBefore) clock_.Advance(1);
+  FollowCursorWarps();
   Pump();
+}
+
+// The fake window system only records warps; the desktop would move the
+// pointer and tell the window, at the client point the game aimed at.
+void HeadlessGame::FollowCursorWarps() {
+  const auto& moves = windows_.cursorMoves;
+  if (moves.size() == warpsFollowed_ || !window_ || !plat::IsWindow(window_)) return;
+  warpsFollowed_ = moves.size();
+  plat::RECT r;
+  plat::GetWindowRect(window_, &r);
+  if (gDisplay && !gDisplay->fullScreen) r.top += plat::GetSystemMetrics(plat::SM_CYCAPTION);
+  lastWarp_ = {moves.back().x - r.left, moves.back().y - r.top};
+  Move(lastWarp_.x, lastWarp_.y);
 }
 
 void HeadlessGame::RunFrames(int count) {

@@ -5,7 +5,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "frame/display.h"
 #include "frame/play_trace.h"
 #include "frame/scene_state.h"
 #include "graphics/image.h"
@@ -240,17 +239,11 @@ class Session {
     releases_.clear();
   }
 
-  // The game's own warps move the pointer; as on the desktop, the window then
-  // hears of the move.
+  // The game's own warps move the pointer (the window has heard of it).
   void FollowCursorWarps() {
-    const auto& moves = game_.windows().cursorMoves;
-    if (moves.size() == warpsSeen_ || !game_.window()) return;
-    warpsSeen_ = moves.size();
-    plat::RECT r;
-    plat::GetWindowRect(game_.window(), &r);
-    if (gDisplay && !gDisplay->fullScreen) r.top += plat::GetSystemMetrics(plat::SM_CYCAPTION);
-    pointer_ = {moves.back().x - r.left, moves.back().y - r.top};
-    game_.Move(pointer_.x, pointer_.y);
+    if (game_.warpsFollowed() == warpsSeen_) return;
+    warpsSeen_ = game_.warpsFollowed();
+    pointer_ = game_.lastWarp();
   }
 
   bool Snap(std::string* error) {

@@ -27,7 +27,8 @@
 // click's or key's release follows before frame F+1. Ctrl held sends the key
 // repeats of a held key before every frame. The pointer starts at (0,0) and
 // stays where the last move, click X Y or the game's own cursor warp put it.
-// A run started with --script or --load ends when the title mode is reached.
+// A run started with --script or --load ends when the title mode is reached;
+// without them the run starts as the program does: the intro, then the title.
 // Characters without a hand-made glyph are drawn as blocks of their cell.
 #pragma once
 #include <cstdint>
