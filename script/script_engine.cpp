@@ -21,6 +21,7 @@ Image* GaijiImage = nullptr;
 Image* PageImage = nullptr;
 Image* WorkSurface = nullptr;
 Image* MenuBackdrop = nullptr;
+Image* EffectImages[10] = {};
 
 namespace {
 
@@ -61,6 +62,7 @@ ScriptEngine* ScriptEngine::Init(HWND window) {
   GaijiImage = LoadedPicture(hwnd, "system\\gaiji.bmp");
   WindowButtonsLitImage = LoadedPicture(hwnd, "system\\window_p.bmp");
   ChoiceLitImage = LoadedPicture(hwnd, "system\\select_p.bmp");
+  for (Image*& slot : EffectImages) slot = nullptr;
   WorkSurface = new Image();
   WorkSurface->Create(hwnd, 800, 600, 32);
   WorkSurface->FillRect(0, 0, 800, 600, 0);
@@ -81,6 +83,7 @@ void ScriptEngine::Release() {
   base = ip = resume = nullptr;
   scriptSize = 0;
   for (Image** image : kOwnedImages) DeleteImage(*image);
+  for (Image*& slot : EffectImages) DeleteImage(slot);
   PixelOps* ops = GlobalPixelOps;
   GlobalPixelOps = nullptr;
   delete ops;
