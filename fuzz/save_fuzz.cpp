@@ -3,66 +3,44 @@
 // record from the resume offset on (the fields, then the backlog tables);
 // the thumbnail and whatever the input does not reach stay valid. After a
 // load the game runs a few frames from the restored state.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/scene_state.h"
+#include "fuzz/headless_fixture.h"
 #include "script/save_record.h"
 #include "script/script_engine.h"
-#include "tools/run/headless_game.h"
 
 namespace {
 
 constexpr std::size_t kFieldsStart = 30000;
 constexpr int kFrames = 8;
 
+// The game at a captured record of a script of sixteen variable sets and an
+// end: resume offsets 0..64 in steps of 8 land on commands.
+void WriteScript(FuzzGame& game) {
+  std::string stored;
+  for (int i = 0; i < 16; ++i)
+    for (std::uint8_t b : {std::uint8_t{4}, std::uint8_t{8}, static_cast<std::uint8_t>(i), std::uint8_t{0},
+                           std::uint8_t{1}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
+      stored.push_back(static_cast<char>(~b));
+  for (std::uint8_t b : {1, 4, 0, 0}) stored.push_back(static_cast<char>(~b));
+  game.WriteScript("s.s", stored.data(), stored.size());
+}
+
 struct Fixture {
-  Fixture() {
-    char tmpl[] = "/tmp/velmora-save-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    top = tmpl;
-    if (mkdir((top + "/script").c_str(), 0700) != 0) std::abort();
-    // A script of sixteen variable sets and an end: resume offsets 0..64 in
-    // steps of 8 land on commands.
-    std::string stored;
-    for (int i = 0; i < 16; ++i)
-      for (std::uint8_t b : {std::uint8_t{4}, std::uint8_t{8}, static_cast<std::uint8_t>(i), std::uint8_t{0},
-                             std::uint8_t{1}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
-        stored.push_back(static_cast<char>(~b));
-    for (std::uint8_t b : {1, 4, 0, 0}) stored.push_back(static_cast<char>(~b));
-    FILE* f = std::fopen((top + "/script/s.s").c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(stored.data(), 1, stored.size(), f);
-    std::fclose(f);
-    headless::GameOptions o;
-    o.gameDir = top;
-    o.timing = headless::Timing::kOneWithoutSleep;
-    game = std::make_unique<headless::HeadlessGame>(o);
-    if (!gEngine || !gScene) std::abort();
+  Fixture() : game("velmora-save-fuzz", WriteScript) {
     gEngine->LoadScript("s.s");
     gScene->mode = ModeScript;
-    game->RunFrames(3);
+    game.game().RunFrames(3);
     gScene->previousMode = ModeScript;
     CaptureSaveRecord();
     base.assign(reinterpret_cast<const std::uint8_t*>(&SaveRecord),
                 reinterpret_cast<const std::uint8_t*>(&SaveRecord) + kSaveRecordSize);
   }
-  ~Fixture() {
-    game.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(top, ec);
-  }
-  std::string top;
-  std::unique_ptr<headless::HeadlessGame> game;
+  FuzzGame game;
   std::vector<std::uint8_t> base;
 };
 
@@ -78,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> record = f.base;
   std::memcpy(record.data() + kFieldsStart, data, std::min(size, kSaveRecordSize - kFieldsStart));
   std::uint8_t mode = 0;
-  std::string why = LoadSaveRecord(record.data(), record.size(), f.game->window(), &mode);
+  std::string why = LoadSaveRecord(record.data(), record.size(), f.game.game().window(), &mode);
   if (why.empty() && gScene) {
     gScene->mode = mode;
-    f.game->RunFrames(kFrames);
+    f.game.game().RunFrames(kFrames);
     if (gScene) gScene->mode = ModeScript;
   }
-  f.game->dialogs().Clear();
+  f.game.game().dialogs().Clear();
   return 0;
 }

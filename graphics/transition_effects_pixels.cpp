@@ -173,6 +173,30 @@ int TransitionEffect32(Image* dst, Image* src, Image* old, int dx, int dy, int, 
   return 0;
 }
 
+#if defined(__SSE2__)
+// Effect 68's row four pixels at a time: a x L >> 8 + b x (256 - L) >> 8 in
+// 16-bit lanes (the products fit, the sum stays below 256), D's alpha kept;
+// returns where it stopped.
+int CrossfadeRowSse2(std::uint32_t* dr, const std::uint32_t* ar, const std::uint32_t* br, int x0, int x1, int level) {
+  const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i la = _mm_set1_epi16(static_cast<short>(level)), lb = _mm_set1_epi16(static_cast<short>(256 - level));
+  auto mix = [&](__m128i a16, __m128i b16) {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(a16, la), 8), _mm_srli_epi16(_mm_mullo_epi16(b16, lb), 8));
+  };
+  int x = x0;
+  for (; x + 4 <= x1; x += 4) {
+    const __m128i ap = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ar + x));
+    const __m128i bp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(br + x));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dr + x));
+    const __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(ap, zero), _mm_unpacklo_epi8(bp, zero)),
+                                         mix(_mm_unpackhi_epi8(ap, zero), _mm_unpackhi_epi8(bp, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + x),
+                     _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, dp)));
+  }
+  return x;
+}
+#endif
+
 // Per-pixel crossfade with A at (sx, sy); without B, D's own pixels stand in.
 int TransitionEffect68(Image* dst, Image* src, Image* old, int dx, int dy, int sx, int sy, int w, int h, int level,
                        int) {
@@ -181,10 +205,16 @@ int TransitionEffect68(Image* dst, Image* src, Image* old, int dx, int dy, int s
   const Lut lutA(level), lutB(256 - level);
   const Pixels d = PixelsOf(dst), a = PixelsOf(src), b = old ? PixelsOf(old) : d;
   const Area area = Cover(w, h, {{d, dx, dy}, {a, sx, sy}, {b, dx, dy}});
+  // B is read where D is written; A, read elsewhere, must not be D.
+  [[maybe_unused]] const bool blocks = !fx::Overlap(d, a) && (b.base == d.base || !fx::Overlap(d, b));
   for (int y = area.y0; y < area.y1; ++y) {
     std::uint32_t* dr = d.Row(dy + y) + dx;
     const std::uint32_t *ar = a.Row(sy + y) + sx, *br = b.Row(dy + y) + dx;
-    for (int x = area.x0; x < area.x1; ++x) {
+    int x = area.x0;
+#if defined(__SSE2__)
+    if (blocks) x = CrossfadeRowSse2(dr, ar, br, x, area.x1, level);
+#endif
+    for (; x < area.x1; ++x) {
       const std::uint32_t ap = ar[x], bp = br[x];
       dr[x] = MapBgr(dr[x], [&](int c) { return lutA[Ch(ap, c)] + lutB[Ch(bp, c)]; });
     }

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace warp {
 namespace {
@@ -83,12 +88,22 @@ std::array<int, 4> Walk(int top, int dir) {
   return o;
 }
 
-std::uint32_t FactorBlend(std::uint32_t s, std::uint32_t d, const Operation& op) {
+// The factors of the factor blends, one byte per colour channel.
+struct Factors {
+  std::uint32_t f[3], g[3];
+  explicit Factors(const Operation& op) {
+    for (int c = 0; c < 3; ++c) {
+      f[c] = (op.srcFactor >> (8 * c)) & 0xFF;
+      g[c] = (op.dstFactor >> (8 * c)) & 0xFF;
+    }
+  }
+};
+
+std::uint32_t FactorBlend(std::uint32_t s, std::uint32_t d, const Factors& k) {
   std::uint32_t out = 0;
   for (int c = 0; c < 3; ++c) {
     const std::uint32_t sv = (s >> (8 * c)) & 0xFF, dv = (d >> (8 * c)) & 0xFF;
-    const std::uint32_t f = (op.srcFactor >> (8 * c)) & 0xFF, g = (op.dstFactor >> (8 * c)) & 0xFF;
-    out |= std::min<std::uint32_t>(255, (sv * f >> 8) + (dv * g >> 8)) << (8 * c);
+    out |= std::min<std::uint32_t>(255, (sv * k.f[c] >> 8) + (dv * k.g[c] >> 8)) << (8 * c);
   }
   return out;
 }
@@ -98,23 +113,91 @@ struct Span {
   std::int64_t u, v, du, dv;
 };
 
-template <PixelOp kOp>
-void DrawSpan(std::uint32_t* row, const Surface& src, std::uint32_t key, const Span& s, const Operation& op) {
+// Everything the pixel loop reads is held in locals: the stores into the
+// row could otherwise alias the source's and the operation's fields, which
+// would then be read again for every pixel. Without `kChecked` every sample
+// is known to lie inside the source.
+template <PixelOp kOp, bool kChecked>
+void DrawSamples(std::uint32_t* row, const Surface& src, std::uint32_t key, const Span& s, const Factors& k) {
   const std::int64_t w = src.Width(), h = src.Height();
+  const auto* const base = src.PixelAddress(0, 0);
+  const std::int64_t pitch = src.Pitch();
+  const std::int64_t du = s.du, dv = s.dv, x1 = s.x1;
   std::int64_t u = s.u, v = s.v;
-  for (std::int64_t x = s.x0; x < s.x1; ++x, u -= s.du, v -= s.dv) {
+  for (std::int64_t x = s.x0; x < x1; ++x, u -= du, v -= dv) {
     const std::int64_t su = FloorInt(u), sv = FloorInt(v);
-    if (su < 0 || sv < 0 || su >= w || sv >= h) continue;  // outside the source: leave
-    const std::uint32_t p = src.Row(static_cast<int>(sv))[su];
+    if (kChecked && (su < 0 || sv < 0 || su >= w || sv >= h)) continue;  // outside the source: leave
+    std::uint32_t p;
+    std::memcpy(&p, base + sv * pitch + su * 4, 4);
     if constexpr (kOp == PixelOp::Copy) {
       row[x] = p;
     } else if constexpr (kOp == PixelOp::Keyed) {
       if (p != key) row[x] = p;
     } else if constexpr (kOp == PixelOp::Factor) {
-      if (p != key) row[x] = FactorBlend(p, row[x], op);
+      if (p != key) row[x] = FactorBlend(p, row[x], k);
     } else {
-      row[x] = FactorBlend(p, row[x], op);
+      row[x] = FactorBlend(p, row[x], k);
     }
+  }
+}
+
+#if defined(__SSE2__)
+// The factor blends four samples at a time, all inside the source: the
+// products in 16-bit lanes, the sums saturated by the pack, alpha 0 (its
+// factors are 0). Leaves `s` at the first pixel it did not draw.
+template <bool kKeyed>
+void FactorSamplesSse2(std::uint32_t* row, const Surface& src, std::uint32_t key, Span& s, const Operation& op) {
+  const auto* const base = src.PixelAddress(0, 0);
+  const std::int64_t pitch = src.Pitch(), du = s.du, dv = s.dv;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i f = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(op.srcFactor & 0xFFFFFF)), zero);
+  const __m128i g = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(op.dstFactor & 0xFFFFFF)), zero);
+  const __m128i keys = _mm_set1_epi32(static_cast<int>(key));
+  auto blend = [&](__m128i sp, __m128i dp) {
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sp, f), 8), _mm_srli_epi16(_mm_mullo_epi16(dp, g), 8));
+  };
+  std::int64_t x = s.x0, u = s.u, v = s.v;
+  for (; x + 4 <= s.x1; x += 4) {
+    alignas(16) std::uint32_t p[4];
+    for (int i = 0; i < 4; ++i, u -= du, v -= dv) std::memcpy(&p[i], base + FloorInt(v) * pitch + FloorInt(u) * 4, 4);
+    const __m128i sp = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero)),
+                                   blend(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero)));
+    if constexpr (kKeyed) {
+      const __m128i keyed = _mm_cmpeq_epi32(sp, keys);
+      out = _mm_or_si128(_mm_and_si128(keyed, dp), _mm_andnot_si128(keyed, out));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+  }
+  s.x0 = x;
+  s.u = u;
+  s.v = v;
+}
+#endif
+
+// The samples move linearly, so when the first and the last lie inside the
+// source, all do.
+template <PixelOp kOp>
+void DrawSpan(std::uint32_t* row, const Surface& src, std::uint32_t key, const Span& s, const Operation& op) {
+  const Factors k(op);
+  const std::int64_t last = s.x1 - 1 - s.x0;
+  auto inside = [&src](__int128 u, __int128 v) {
+    const __int128 su = u >> kFrac, sv = v >> kFrac;
+    return su >= 0 && sv >= 0 && su < src.Width() && sv < src.Height();
+  };
+  if (inside(s.u, s.v) && inside(s.u - static_cast<__int128>(s.du) * last, s.v - static_cast<__int128>(s.dv) * last)) {
+#if defined(__SSE2__)
+    if constexpr (kOp == PixelOp::Factor || kOp == PixelOp::FactorUnkeyed) {
+      Span rest = s;
+      FactorSamplesSse2<kOp == PixelOp::Factor>(row, src, key, rest, op);
+      DrawSamples<kOp, false>(row, src, key, rest, k);
+      return;
+    }
+#endif
+    DrawSamples<kOp, false>(row, src, key, s, k);
+  } else {
+    DrawSamples<kOp, true>(row, src, key, s, k);
   }
 }
 

@@ -6,7 +6,9 @@
 #include "frame/scene_state.h"
 #include "graphics/font_renderer.h"
 #include "graphics/image.h"
+#include "script/layer_filter.h"
 #include "script/save_record.h"
+#include "script/scene_images.h"
 #include "script/script_engine.h"
 
 namespace {
@@ -98,21 +100,11 @@ void CopyLayerInto(int entry, Image* source) {
 void RestoreLayerLooks(ScriptEngine& e) {
   Image* layer1 = ImageTable[1];
   if (!layer1) return;
-  if (e.tintColour != 0) {
-    Image tint;
-    tint.Create(nullptr, 800, 600, 32);
-    tint.FillRect(0, 0, 800, 600, static_cast<std::uint32_t>(e.tintColour));
-    Image::StretchCrossFade(layer1, 0, 0, 800, 600, &tint, 0, 0, 0, 800, 600,
-                            static_cast<std::uint32_t>(e.tintColour) >> 24);
-  }
-  if (e.layerFilter == 1 || e.layerFilter == 2) {
+  if (e.tintColour != 0) LayTint(layer1, static_cast<std::uint32_t>(e.tintColour));
+  if (e.layerFilter == kFilterNegative || e.layerFilter == kFilterSecond) {
     Image* filtered = new Image();
     filtered->Create(nullptr, 800, 600, 32);
-    if (e.layerFilter == 1) {
-      Image::CopyInverted(filtered, 0, 0, layer1, 0, 0, 800, 600);
-    } else {
-      Image::NullFilter(filtered, 0, 0, layer1, 0, 0, 800, 600);
-    }
+    ApplyLayerFilter(e.layerFilter, filtered, layer1);
     Replace(ImageTable[63], filtered);
     Image::Copy(layer1, 0, 0, filtered, 0, 0, 800, 600);
     Replace(ImageTable[63], nullptr);

@@ -10,8 +10,10 @@
 #include "graphics/image.h"
 #include "platform/clock.h"
 #include "script/save_rebuild.h"
+#include "script/scene_images.h"
 #include "script/script_command.h"
 #include "script/script_engine.h"
+#include "script/sound_slots.h"
 #include "sound/sound_channel.h"
 
 SaveRecordData SaveRecord;
@@ -67,26 +69,6 @@ std::int64_t ScriptSizeOf(const char* name) {
   file.Close();
   SetBaseDir(savedBase);
   return size;
-}
-
-void EmptyBgm() {
-  BgmChannel* old = CurrentBgm;
-  CurrentBgm = nullptr;
-  if (old) {
-    old->StopFade();
-    old->Stop();
-  }
-  delete old;
-}
-
-void EmptySe(int slot) {
-  SeChannel* old = SeSlots[slot];
-  SeSlots[slot] = nullptr;
-  if (old) {
-    old->StopFade();
-    old->Stop();
-  }
-  delete old;
 }
 
 void ReplaceLayer(int layer, Image* image) {
@@ -229,7 +211,7 @@ bool RestoreSaveRecord(plat::HWND window) {
     lastFilled = name[0] == '\x01' && name[1] == '\0';
     if (lastFilled) {
       Image* filled = LayerImage800(layer, window);
-      filled->FillRect(0, 0, 800, 600, static_cast<std::uint32_t>(e.fillColour));
+      FillWithPixel(filled, static_cast<std::uint32_t>(e.fillColour));
       continue;
     }
     std::string file = FileNameOf(name);
@@ -246,7 +228,7 @@ bool RestoreSaveRecord(plat::HWND window) {
   if (e.windowStyle == 1) e.DrawSpriteSet(ImageTable[66]);
 
   // 7: the music always loops.
-  EmptyBgm();
+  script_sound::EmptySlot(CurrentBgm, script_sound::SlotId{"bgm", 0}, false);
   if (s.bgmName[0] != '\0') {
     if (!gConfig.bgmOff) {
       CurrentBgm = new BgmChannel();
@@ -265,7 +247,7 @@ bool RestoreSaveRecord(plat::HWND window) {
 
   // 8: the looping sound.
   if (s.loopSeName[0] != '\0') {
-    EmptySe(2);
+    script_sound::EmptySlot(SeSlots[2], script_sound::SeId(1), false);
     if (!gConfig.seOff) {
       SeSlots[2] = new SeChannel();
       SeSlots[2]->OpenByName(FileNameOf(s.loopSeName).c_str());
@@ -274,7 +256,7 @@ bool RestoreSaveRecord(plat::HWND window) {
       SeSlots[2]->Play(true);
     }
   } else {
-    EmptySe(1);
+    script_sound::EmptySlot(SeSlots[1], script_sound::SeId(0), false);
   }
 
   // 9, 10: the look of layer 1, and layer 0 from it.
@@ -319,7 +301,7 @@ std::string LoadSaveRecord(const std::uint8_t* bytes, std::size_t size, plat::HW
   std::string why = ValidateSaveRecord(*candidate);
   if (!why.empty()) return why;
   gEngine->speaker.reset();
-  EmptySe(2);
+  script_sound::EmptySlot(SeSlots[2], script_sound::SeId(1), false);
   gScene->loopSeName[0] = '\0';
   std::memcpy(&SaveRecord, candidate.get(), kSaveRecordSize);
   RestoreSaveRecord(window);

@@ -7,6 +7,7 @@
 #include "graphics/pixel_ops.h"
 #include "graphics/sin_table.h"
 #include "graphics/transition.h"
+#include "script/scene_images.h"
 
 ScriptEngine* gEngine = nullptr;
 Image* WindowImage = nullptr;
@@ -22,14 +23,13 @@ Image* PageImage = nullptr;
 Image* WorkSurface = nullptr;
 Image* MenuBackdrop = nullptr;
 Image* EffectImages[10] = {};
+Image* SpriteImages[kSpriteSlots] = {};
+Image* FaceAtlases[kSpriteSlots] = {};
+std::uint16_t FaceRowIndex[kSpriteSlots] = {};
+Image* OverlayPicture = nullptr;
+Image* MovingOverlayImage = nullptr;
 
 namespace {
-
-void DeleteImage(Image*& image) {
-  Image* old = image;
-  image = nullptr;
-  delete old;
-}
 
 Image* LoadedPicture(HWND window, const char* name) {
   Image* image = new Image();
@@ -41,7 +41,14 @@ Image* LoadedPicture(HWND window, const char* name) {
 Image** const kOwnedImages[] = {&MenuBackdrop,    &WindowImage,     &WindowComposite, &WindowButtonsImage,
                                 &WindowButtonsLitImage, &ChoiceBaseImage, &ChoiceLitImage,  &ImageTable[65],
                                 &ImageTable[66],  &PageImage,       &TransitionMask,  &ChoiceWaitImage,
-                                &ClickWaitImage,  &WorkSurface,     &GaijiImage};
+                                &ClickWaitImage,  &WorkSurface,     &GaijiImage,      &OverlayPicture,
+                                &MovingOverlayImage};
+// The tables of images it owns.
+struct OwnedTable {
+  Image** first;
+  int count;
+};
+const OwnedTable kOwnedTables[] = {{EffectImages, 10}, {SpriteImages, kSpriteSlots}, {FaceAtlases, kSpriteSlots}};
 
 }  // namespace
 
@@ -83,7 +90,8 @@ void ScriptEngine::Release() {
   base = ip = resume = nullptr;
   scriptSize = 0;
   for (Image** image : kOwnedImages) DeleteImage(*image);
-  for (Image*& slot : EffectImages) DeleteImage(slot);
+  for (const OwnedTable& table : kOwnedTables)
+    for (int i = 0; i < table.count; ++i) DeleteImage(table.first[i]);
   PixelOps* ops = GlobalPixelOps;
   GlobalPixelOps = nullptr;
   delete ops;
@@ -96,9 +104,9 @@ int ScriptEngine::SetMessage(const char* text) {
   return static_cast<int>(length + 1);
 }
 
-void TakeMenuBackdrop() {
+void TakeMenuBackdrop(Image* source) {
   DeleteImage(MenuBackdrop);
   MenuBackdrop = new Image();
   MenuBackdrop->Create(nullptr, 800, 600, 32);
-  Image::Copy(MenuBackdrop, 0, 0, BackBuffer(), 0, 0, 800, 600);
+  Image::Copy(MenuBackdrop, 0, 0, source ? source : BackBuffer(), 0, 0, 800, 600);
 }

@@ -256,8 +256,12 @@ class ScriptEngine {
   std::int32_t optionOffset[3];
   std::uint8_t optionLength[3];
   std::uint8_t optionCount;
-  std::uint8_t choiceHover, choiceSelection;
-  std::int16_t choiceAnim[5];
+  // The choice menu while it runs: the option under the cursor (1..3, 0 for
+  // none) and the one of the previous frame, the first panel's y, and where
+  // the cursor glides to and from.
+  std::uint8_t choiceSelected, choicePrevious;
+  std::int16_t choiceFirstY;
+  std::int16_t choiceTargetX, choiceTargetY, choiceStartX, choiceStartY;
   std::int32_t vars[128];  // saved
   std::uint8_t panAlphaKind;
   std::int16_t panFromX, panFromY, panToX, panToY;
@@ -302,11 +306,19 @@ class ScriptEngine {
   std::uint8_t slotSineOn[10];
   std::uint8_t slotKind[10];  // motion kind; 20 and 21 also choose the additive and multiplying blends
   std::uint8_t slotMask;      // rule mask of the mask mode, 0 off; one for all slots
+  // Shake and interludes (shake.cpp, eye_catches.cpp).
+  // The rotation of a kind-10 shake, step 6 of ComposeFrame: layer 1,
+  // enlarged and turned, over the back buffer; then layer 1 is cleared.
+  void DrawShakeRotation();
+  std::int32_t eyeCatchPanelStart;  // the numbered eye-catch's side-panel clock
 
  private:
   friend class ScriptEngineTestAccess;
   // Shows the undefined-command box for the command at `at` and halts.
   void Fault(std::uint8_t opcode, std::uint32_t at);
+  // The choice menu's pick: the backlog row, the jump to the option, its
+  // visited flag and the clean-up (choice_menu.cpp).
+  void PickOption();
 
   std::unique_ptr<std::uint8_t[]> scriptBuffer;  // scriptSize + 1 bytes
   const std::uint8_t* base;
@@ -335,8 +347,24 @@ extern Image* PageImage;
 // 800x600 work picture of their turned drawing.
 extern Image* EffectImages[10];
 extern Image* WorkSurface;
+// The pictures of the sprites and overlays (script/sprites.cpp,
+// layer_commands.cpp, overlays.cpp): one sprite picture and one face atlas
+// per sprite slot (no command loads an atlas), the atlas row of each slot
+// into FaceFrameTable, the picture op 54 lays over backup 65 (none is ever
+// loaded), and the moving noise or cloud picture.
+inline constexpr int kSpriteSlots = 15;
+inline constexpr int kFaceFrameRows = 312;
+extern Image* SpriteImages[kSpriteSlots];
+extern Image* FaceAtlases[kSpriteSlots];
+extern std::uint16_t FaceRowIndex[kSpriteSlots];
+// Per row: x and y of the face cell from the sprite's top-left corner, then
+// the cell's width and height.
+extern const std::int16_t FaceFrameTable[kFaceFrameRows][4];
+extern Image* OverlayPicture;
+extern Image* MovingOverlayImage;
 // An 800x600 copy of the play screen taken when a system screen opens over
 // play or the message window is hidden; null when there is none.
 extern Image* MenuBackdrop;
-// Takes a new MenuBackdrop from the back buffer, deleting the old one first.
-void TakeMenuBackdrop();
+// Takes a new MenuBackdrop from `source` (the back buffer when null),
+// deleting the old one first.
+void TakeMenuBackdrop(Image* source = nullptr);

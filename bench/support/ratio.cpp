@@ -19,6 +19,15 @@ std::vector<Ratio>& Ratios() {
   return r;
 }
 
+struct Time {
+  std::string name, benchmark;
+};
+
+std::vector<Time>& Times() {
+  static std::vector<Time> t;
+  return t;
+}
+
 // Keeps the best real time per iteration of every benchmark over its
 // repetitions while printing as usual: on a shared machine the minimum is the
 // estimate least disturbed by others. Plain output (no colour codes), so that
@@ -32,10 +41,14 @@ class Collector : public benchmark::ConsoleReporter {
       const double t = run.GetAdjustedRealTime();
       auto [it, fresh] = times.emplace(run.benchmark_name(), t);
       if (!fresh && t < it->second) it->second = t;
+      const double s = t / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      auto [at, first] = seconds.emplace(run.benchmark_name(), s);
+      if (!first && s < at->second) at->second = s;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
+  std::map<std::string, double> seconds;
 };
 
 }  // namespace
@@ -44,13 +57,26 @@ void AddRatio(const std::string& name, const std::string& peer, const std::strin
   Ratios().push_back({name, peer, ours});
 }
 
+void AddTime(const std::string& name, const std::string& benchmark) { Times().push_back({name, benchmark}); }
+
+namespace {
+bool interleave = false;
+}  // namespace
+
+void InterleaveRepetitions() { interleave = true; }
+
 int Main(int argc, char** argv) {
   // Three repetitions unless asked otherwise; the ratios use the best of them.
   std::vector<char*> args(argv, argv + argc);
   static char repetitions[] = "--benchmark_repetitions=3";
-  bool given = false;
-  for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-  if (!given) args.insert(args.begin() + 1, repetitions);
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  auto given = [&](const char* flag) {
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
+    return false;
+  };
+  if (!given("--benchmark_repetitions")) args.insert(args.begin() + 1, repetitions);
+  if (interleave && !given("--benchmark_enable_random_interleaving")) args.insert(args.begin() + 1, interleaving);
   argc = static_cast<int>(args.size());
   args.push_back(nullptr);
   argv = args.data();
@@ -59,6 +85,14 @@ int Main(int argc, char** argv) {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
+  for (const auto& t : Times()) {
+    auto s = collector.seconds.find(t.benchmark);
+    if (s == collector.seconds.end()) {
+      std::printf("time %s n/a\n", t.name.c_str());
+      continue;
+    }
+    std::printf("time %s %.3f ms\n", t.name.c_str(), s->second * 1e3);
+  }
   for (const auto& r : Ratios()) {
     auto p = collector.times.find(r.peer);
     auto o = collector.times.find(r.ours);

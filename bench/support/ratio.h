@@ -10,6 +10,15 @@ namespace bench {
 // Google Benchmark prints them).
 void AddRatio(const std::string& name, const std::string& peerBenchmark, const std::string& ourBenchmark);
 
+// Declares an information line `time NAME VALUE ms`: the best real time per
+// iteration of a registered benchmark, printed before the ratio lines.
+void AddTime(const std::string& name, const std::string& benchmark);
+
+// Asks for the repetitions of all benchmarks to run in random interleaved
+// order (unless the command line says otherwise), so that a program whose
+// benchmarks are long sees the machine's load alike in both of a pair.
+void InterleaveRepetitions();
+
 // Runs the benchmarks and prints the ratios; use through VELMORA_BENCH_MAIN.
 int Main(int argc, char** argv);
 

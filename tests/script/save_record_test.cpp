@@ -181,6 +181,26 @@ TEST_F(SaveRecordTest, FillAndPictureLayersRebuildTheBackups) {
   EXPECT_STREQ(gScene->layerNames[1], "missing.bmp");
 }
 
+TEST_F(SaveRecordTest, AFilledAndTintedLayerComesBackTheSame) {
+  // fill layer 1 white (all 32 bits), tint it half to red, then a message
+  Run(Join({Cmd(22, 8, 1, 0, I32s({0xFFFFFFFF})), Cmd(23, 8, 0, 0, {128, 255, 0, 0}), Cmd(0, 4, 0, 1, {}, "x"),
+            Cmd(1, 4)}),
+      3, "fill.s");
+  gScene->previousMode = ModeScript;
+  std::uint32_t before;
+  std::memcpy(&before, ImageTable[1]->PixelAddress(5, 5), 4);
+  CaptureSaveRecord();
+  std::vector<std::uint8_t> file(Bytes(), Bytes() + kSaveRecordSize);
+  ImageTable[1]->FillRect(0, 0, 800, 600, 0);
+  std::uint8_t mode = 0;
+  ASSERT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &mode), "");
+  std::uint32_t after;
+  std::memcpy(&after, ImageTable[1]->PixelAddress(5, 5), 4);
+  EXPECT_EQ(after & 0xFFFFFF, before & 0xFFFFFF);
+  EXPECT_NE(before & 0xFFFFFF, 0xFFFFFFu);  // the tint is in it
+  EXPECT_EQ(engine().tintColour, static_cast<std::int32_t>(0x80FF0000));  // kept for the next save
+}
+
 TEST_F(SaveRecordTest, DamagedRecordsAreRefusedAndChangeNothing) {
   AtMessage();
   CaptureSaveRecord();

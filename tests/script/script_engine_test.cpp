@@ -44,6 +44,20 @@ TEST_F(EngineObject, ReleaseAfterAnInitWithMissingPicturesNullsEverything) {
   engine().Release();  // twice is harmless
 }
 
+TEST_F(EngineObject, ReleaseDropsTheSpriteSlotAndOverlayPictures) {
+  for (Image** table : {SpriteImages, FaceAtlases, EffectImages}) table[3] = new Image();
+  OverlayPicture = new Image();
+  MovingOverlayImage = new Image();
+  engine().Release();
+  for (int i = 0; i < kSpriteSlots; ++i) {
+    EXPECT_EQ(SpriteImages[i], nullptr);
+    EXPECT_EQ(FaceAtlases[i], nullptr);
+  }
+  for (Image* slot : EffectImages) EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(OverlayPicture, nullptr);
+  EXPECT_EQ(MovingOverlayImage, nullptr);
+}
+
 TEST_F(EngineObject, ThereIsNeverMoreThanOneBackdrop) {
   TakeMenuBackdrop();
   Image* first = MenuBackdrop;

@@ -124,6 +124,27 @@ TEST_F(RunGameTest, AFaultShowsItsBoxThenHalts) {
   EXPECT_EQ(lines[3], "3\tend");
 }
 
+TEST_F(RunGameTest, AChoiceShowsItsOptionsAndAClickPicksOne) {
+  // 0 begin; 4 option "A" -> 35, 13 option "B" -> 47; 22 run choice 3;
+  // 26 (unused); 35 vars[0] := 1, end; 47 vars[0] := 2, end.
+  std::vector<std::uint8_t> s{28, 4, 0, 0, 29, 8, 1, 0, 35, 0, 0, 0, 'A', 29, 8, 1, 0, 47, 0, 0, 0, 'B', 27, 4, 3, 0,
+                              1,  4, 0, 0, 0,  0, 0, 0, 0,  4, 8, 0, 0, 1, 0, 0, 0, 1,  4, 0, 0, 4, 8, 0, 0, 2, 0,
+                              0,  0, 1, 4, 0, 0};
+  StoreScript(dir, "c.s", s);
+  auto o = Options();
+  o.script = "c.s";
+  o.frames = 40;
+  std::string error;
+  // The second panel of two lies at 250..318.
+  ASSERT_TRUE(headless::ParseInput("10 click 400 284\n", &o.input, &error));
+  auto lines = Lines(RunTrace(o));
+  std::vector<std::string> events;
+  for (const std::string& line : lines)
+    if (line.find("\tchoice") != std::string::npos || line.find("\tpick") != std::string::npos) events.push_back(line);
+  EXPECT_EQ(events, (std::vector<std::string>{"5\tchoice\tA\tB", "11\tpick\t1"}));
+  EXPECT_EQ(lines.back().rfind("14\tvars\t2\t", 0), 0u) << lines.back();
+}
+
 TEST_F(RunGameTest, TheRunEndsWithTheTitle) {
   StoreScript(dir, "e.s", {1, 4, 0, 0});
   auto o = Options();

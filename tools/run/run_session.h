@@ -12,6 +12,9 @@
 //   load FILE             FILE was read and restored (--load); or
 //   load-refused FILE WHY it was refused, and play stays as it was
 //   sound KIND SLOT ...   a channel of bgm 0, se N, voice N: play|loop NAME, fadein NAME MS, fadeout MS, level L, stop
+//   choice TEXT...        the choice menu showed its options, each text in order
+//   pick K                option K (from 0) of the choice menu was taken
+//   button N              window button N (1..9) began its action
 //   end                   the run is over; then
 //   vars V0 ... V127      the 128 script variables
 //
