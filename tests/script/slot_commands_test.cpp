@@ -198,15 +198,15 @@ TEST_F(SlotCommands, BakingSlotsIntoTheScene) {
 class SlotWait : public SlotTest {
  protected:
   // Slots 1 and 2 with pictures, slot 3 without; all with targets, started;
-  // then the wait.
-  void StartWaiting(std::int32_t ms) {
+  // then the wait, and `then` after it.
+  void StartWaiting(std::int32_t ms, const Bytes& then = {}) {
     Picture("bmp/p.bmp", 4, 4, 0xFF0000);
     Bytes setup;
     for (int s : {1, 2, 3}) {
       setup = Join({setup, SetSlotMask(s, 0, {0, 0, 10, 10, 0, 0, 4, 4}, 0, 0, 0),
                     SetSlot(s, 7, {50, 60, 10, 10, 0, 0, 4, 4}, 90, 0, 5000), StartSlot(s)});
     }
-    RunCommands(Join({LoadImage(1, "p.bmp"), LoadImage(2, "p.bmp"), setup, WaitSlots(ms)}), 12);
+    RunCommands(Join({LoadImage(1, "p.bmp"), LoadImage(2, "p.bmp"), setup, WaitSlots(ms), then}), 12);
     ASSERT_EQ(mode(), ModeSlotMotion);
   }
   bool Finished(int s) { return engine().slotCurrent[0][s] == 50 && engine().slotDuration[s] == 0; }
@@ -257,11 +257,12 @@ TEST_F(SlotWait, FinishingRestoresTheScreenUnderTheSlots) {
   engine().UpdateSlotMotion(2);
   engine().UpdateSlotMotion(5);
   ASSERT_EQ(engine().slotActive[7], 0);
+  RunCommands(WaitSlots(100000), 1);
   Screen(0, 0x000000);
   Screen(64, 0xFFFFFF);
-  RunCommands(WaitSlots(100000), 1);
+  // The handler alone: the composed frame after it restores its own part.
   gMouse->ctrl = 1;
-  game.RunFrame();
+  engine().WaitSlotMotion();
   gMouse->ctrl = 0;
   // From the first slot with a picture (2) over the active ones (5).
   EXPECT_EQ(At(64, 10, 10), 0u);
@@ -275,7 +276,7 @@ TEST_F(SlotWait, FinishingRestoresTheScreenUnderTheSlots) {
 }
 
 TEST_F(SlotWait, TheTimeOutLeavesTheMotionRunning) {
-  StartWaiting(50);
+  StartWaiting(50, Cmd(14, 8, 0, 0, I32s({5000})));
   int frames = 0;
   while (mode() == ModeSlotMotion && frames < 200) {
     game.RunFrame();
@@ -285,7 +286,13 @@ TEST_F(SlotWait, TheTimeOutLeavesTheMotionRunning) {
   EXPECT_GE(frames, 35);
   EXPECT_LE(frames, 60);
   EXPECT_EQ(engine().slotDuration[1], 5000);
-  EXPECT_EQ(engine().slotCurrent[0][1], 0);
+  // On in the composed frames of the timed wait that follows.
+  game.RunFrames(2);
+  ASSERT_EQ(mode(), ModeTimedWait);
+  const std::int16_t before = engine().slotCurrent[0][1];
+  game.RunFrames(200);
+  EXPECT_GT(engine().slotCurrent[0][1], before);
+  EXPECT_LT(engine().slotCurrent[0][1], 50);
 }
 
 TEST_F(SlotWait, ANegativeWaitNeverTimesOut) {
