@@ -223,12 +223,16 @@ struct PixmanPlay {
     pixman_transform_from_pixman_f_transform(&out, &m);
     return out;
   }
-  // The screen area a slot can cover.
+  // The screen area a slot covers: its rectangle, or the box around its
+  // turned corners.
   static pixman_box32_t Area(const SlotFrame& f, bool turned) {
     int l = f.x, t = f.y, r = f.x + f.w, b = f.y + f.h;
     if (turned) {
-      const int reach = static_cast<int>(std::ceil(std::hypot(f.w, f.h) / 2)) + 1;
-      l = f.x - reach, t = f.y - reach, r = f.x + reach, b = f.y + reach;
+      const double a = f.angle * std::numbers::pi / 180, c = std::cos(a), n = std::sin(a);
+      const double hw = f.w / 2.0, hh = f.h / 2.0;
+      const double rx = std::abs(hw * c) + std::abs(hh * n), ry = std::abs(hw * n) + std::abs(hh * c);
+      l = static_cast<int>(std::floor(f.x - rx)), t = static_cast<int>(std::floor(f.y - ry));
+      r = static_cast<int>(std::ceil(f.x + rx)), b = static_cast<int>(std::ceil(f.y + ry));
     }
     return {std::max(l, 0), std::max(t, 0), std::min(r, kW), std::min(b, kH)};
   }
