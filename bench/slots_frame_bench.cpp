@@ -18,7 +18,9 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/support/pixman_picture.h"
 #include "bench/support/ratio.h"
+#include "bench/support/repeat.h"
 #include "frame/scene_state.h"
 #include "graphics/image.h"
 #include "platform/clock.h"
@@ -165,35 +167,16 @@ struct Play {
   int next = 0;
 };
 
-// Pixman blends premultiplied pixels: its copy of a 32-bit picture scales
-// each colour by its alpha; a 24-bit picture is x8r8g8b8.
-struct PixmanPicture {
-  std::vector<std::uint32_t> pixels;
-  pixman_image_t* image = nullptr;
-  explicit PixmanPicture(const Image& from) : pixels(static_cast<std::size_t>(from.Width()) * from.Height()) {
-    const bool alpha = from.BitDepth() == 32;
-    for (int y = 0; y < from.Height(); ++y) {
-      const std::uint32_t* row = from.GetSurface()->Row(y);
-      for (int x = 0; x < from.Width(); ++x) {
-        const std::uint32_t p = row[x], a = alpha ? p >> 24 : 255;
-        const std::uint32_t r = (p >> 16 & 0xFF) * a / 255, g = (p >> 8 & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
-        pixels[static_cast<std::size_t>(y) * from.Width() + x] = a << 24 | r << 16 | g << 8 | b;
-      }
-    }
-    image = pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, from.Width(), from.Height(),
-                                     pixels.data(), from.Width() * 4);
-    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-  }
-  ~PixmanPicture() { pixman_image_unref(image); }
-  PixmanPicture(const PixmanPicture&) = delete;
-  PixmanPicture& operator=(const PixmanPicture&) = delete;
-};
+using bench::PixmanPicture;
 
 struct PixmanPlay {
   explicit PixmanPlay(Play& play)
       : frames(play.Geometry()), scene(*ImageTable[0]), screen(*BackBuffer()), window(*WindowComposite),
         buttons(*WindowButtonsImage) {
-    for (int s = 0; s < kSlots; ++s) slots.push_back(std::make_unique<PixmanPicture>(*EffectImages[s]));
+    for (int s = 0; s < kSlots; ++s) {
+      slots.push_back(std::make_unique<PixmanPicture>(*EffectImages[s], EffectImages[s]->BitDepth() == 32));
+      pixman_image_set_filter(slots.back()->image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
     for (int a = 0; a < 256; ++a) {
       const auto level = static_cast<std::uint16_t>(a * 0x101);
       const pixman_color_t colour{0, 0, 0, level};
@@ -277,16 +260,11 @@ PixmanPlay& ThePixmanPlay() {
   return play;
 }
 
-template <class P, P& (*Get)()>
-void Frames(benchmark::State& state) {
-  P& play = Get();
-  for (auto _ : state) {
-    play.Frame();
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(Frames<Play, ThePlay>)->Name("BM_SlotsFrame")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Frames<PixmanPlay, ThePixmanPlay>)->Name("BM_PixmanSlotsFrame")->Unit(benchmark::kMicrosecond);
+using bench::Repeat;
+BENCHMARK(Repeat<Play, ThePlay, &Play::Frame>)->Name("BM_SlotsFrame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Repeat<PixmanPlay, ThePixmanPlay, &PixmanPlay::Frame>)
+    ->Name("BM_PixmanSlotsFrame")
+    ->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
   bench::InterleaveRepetitions();

@@ -55,17 +55,22 @@ void LoadRuleMask(HWND hwnd, int mask) {
   }
 }
 
-// The eight 16-bit values at +4..+18 into rows 0-7 of `rows`.
-struct EightValues {
-  std::int16_t v[8];
+// The layout ops 61 and 66 share: eight 16-bit values at +4..+18 for rows
+// 0-7, then three 32-bit values at +20, +24 and +28.
+struct SlotValuesCommand {
+  std::int16_t rows[8];
+  std::int32_t a, b, c;
+  std::uint32_t next;
 };
-EightValues ReadEight(ScriptCommand& c) {
-  EightValues out{};
-  for (int k = 0; k < 8; ++k) out.v[k] = c.I16(4 + 2 * k);
+SlotValuesCommand ReadSlotValues(ScriptCommand& c) {
+  SlotValuesCommand out{};
+  for (int k = 0; k < 8; ++k) out.rows[k] = c.I16(4 + 2 * k);
+  out.a = c.I32(20), out.b = c.I32(24), out.c = c.I32(28);
+  out.next = c.Next();
   return out;
 }
-void StoreRows(std::int16_t (&rows)[9][10], int slot, const EightValues& values) {
-  for (int k = 0; k < 8; ++k) rows[k][slot] = values.v[k];
+void StoreRows(std::int16_t (&rows)[9][10], int slot, const SlotValuesCommand& values) {
+  for (int k = 0; k < 8; ++k) rows[k][slot] = values.rows[k];
 }
 
 // Ops 60 and 88: a new picture from `dir` in the slot; the slot's values
@@ -101,35 +106,31 @@ std::uint32_t E::OpLoadImage(ScriptCommand& c) { return LoadSlotPicture(*this, c
 std::uint32_t E::OpLoadCharaImage(ScriptCommand& c) { return LoadSlotPicture(*this, c, ResourceChara, false); }
 
 std::uint32_t E::OpSetSlot(ScriptCommand& c) {
-  const EightValues targets = ReadEight(c);
-  const std::int32_t range = c.I32(20), angle = c.I32(24), duration = c.I32(28);
-  const std::uint32_t next = c.Next();
+  const SlotValuesCommand targets = ReadSlotValues(c);
   if (c.Faulted()) return 0;
   const int s = c.B2();
   if (IsSlot(s)) {
     slotKind[s] = c.B3();
     StoreRows(slotTarget, s, targets);
-    slotEaseRange[s] = range;
-    slotTargetAngle[s] = angle;
-    slotDuration[s] = duration;
+    slotEaseRange[s] = targets.a;
+    slotTargetAngle[s] = targets.b;
+    slotDuration[s] = targets.c;
   }
   StoreMode(ModeScript);
-  return next;
+  return targets.next;
 }
 
 std::uint32_t E::OpSetSlotMask(ScriptCommand& c) {
-  const EightValues starts = ReadEight(c);
-  const std::int32_t fixed = c.I32(20), angle = c.I32(24), delay = c.I32(28);
-  const std::uint32_t next = c.Next();
+  const SlotValuesCommand starts = ReadSlotValues(c);
   if (c.Faulted()) return 0;
   const int s = c.B2();
   if (IsSlot(s)) {
     // Shown at its start values until it moves.
     StoreRows(slotStart, s, starts);
     StoreRows(slotCurrent, s, starts);
-    slotFixedAngle[s] = fixed;
-    slotStartAngle[s] = slotAngle[s] = angle;
-    slotDelay[s] = delay;
+    slotFixedAngle[s] = starts.a;
+    slotStartAngle[s] = slotAngle[s] = starts.b;
+    slotDelay[s] = starts.c;
     // One mask for all slots: 0 from any slot ends the mask mode.
     slotMask = c.B3();
     if (slotMask) {
@@ -138,7 +139,7 @@ std::uint32_t E::OpSetSlotMask(ScriptCommand& c) {
     }
   }
   StoreMode(ModeScript);
-  return next;
+  return starts.next;
 }
 
 std::uint32_t E::OpSetSlotSine(ScriptCommand& c) {
