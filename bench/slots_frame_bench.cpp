@@ -92,11 +92,11 @@ struct Play {
     BackBuffer() = Picture(kW, kH, 32, [](int, int) { return 0u; });
     ImageTable[0] = Picture(kW, kH, 32, [](int x, int y) { return 0xFF000000u | (x * 3 + y) << 8 | (y & 0xFF); });
     delete WindowComposite;
-    WindowComposite = Picture(kW, 164, 32, [](int x, int y) { return 0xB0000000u | static_cast<std::uint32_t>(x ^ y); });
+    WindowComposite =
+        Picture(kW, 164, 32, [](int x, int y) { return 0xB0000000u | static_cast<std::uint32_t>(x ^ y); });
     delete WindowButtonsImage;
-    WindowButtonsImage = Picture(kW, 164, 32, [](int x, int y) {
-      return x >= 365 && x < 795 && y >= 2 && y < 28 ? 0xFFC0C0C0u : 0u;
-    });
+    WindowButtonsImage =
+        Picture(kW, 164, 32, [](int x, int y) { return x >= 365 && x < 795 && y >= 2 && y < 28 ? 0xFFC0C0C0u : 0u; });
     e.windowStyle = 0;
     e.windowShown = 1;
     for (int s = 0; s < kSlots; ++s) Configure(e, s);
@@ -119,8 +119,13 @@ struct Play {
     EffectImages[s] = SlotPicture(alpha ? 32 : 24, alpha ? Body : Stripes);
     const int row = s % 5, column = s / 5;
     const std::int16_t from[8] = {static_cast<std::int16_t>(turned ? 120 + 140 * row : 20 + 130 * row),
-                                  static_cast<std::int16_t>(turned ? 140 : 330 - 40 * column), kShownW, kShownH,
-                                  0, 0, kPictureW, kPictureH};
+                                  static_cast<std::int16_t>(turned ? 140 : 330 - 40 * column),
+                                  kShownW,
+                                  kShownH,
+                                  0,
+                                  0,
+                                  kPictureW,
+                                  kPictureH};
     std::int16_t to[8];
     std::copy(std::begin(from), std::end(from), std::begin(to));
     to[0] = static_cast<std::int16_t>(from[0] + 60);
@@ -156,8 +161,8 @@ struct Play {
       for (int s = 0; s < kSlots; ++s) {
         e.UpdateSlotMotion(s);
         const auto& c = e.slotCurrent;
-        frames[f][s] = {c[0][s], c[1][s], c[2][s], c[3][s], c[4][s], c[5][s], c[6][s], c[7][s], e.slotAngle[s],
-                        c[8][s]};
+        frames[f][s] = {c[0][s], c[1][s], c[2][s], c[3][s],        c[4][s],
+                        c[5][s], c[6][s], c[7][s], e.slotAngle[s], c[8][s]};
       }
     }
     return frames;
@@ -171,7 +176,10 @@ using bench::PixmanPicture;
 
 struct PixmanPlay {
   explicit PixmanPlay(Play& play)
-      : frames(play.Geometry()), scene(*ImageTable[0]), screen(*BackBuffer()), window(*WindowComposite),
+      : frames(play.Geometry()),
+        scene(*ImageTable[0]),
+        screen(*BackBuffer()),
+        window(*WindowComposite),
         buttons(*WindowButtonsImage) {
     for (int s = 0; s < kSlots; ++s) {
       slots.push_back(std::make_unique<PixmanPicture>(*EffectImages[s], EffectImages[s]->BitDepth() == 32));
@@ -229,8 +237,8 @@ struct PixmanPlay {
     if (a.x2 <= a.x1 || a.y2 <= a.y1) return;
     const bool additive24 = !turned && s % 2 == 1;
     pixman_image_t* mask = additive24 ? nullptr : masks[std::min(f.alpha, 255)];
-    pixman_image_composite32(turned ? PIXMAN_OP_OVER : PIXMAN_OP_ADD, picture.image, mask, screen.image, a.x1, a.y1,
-                             0, 0, a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1);
+    pixman_image_composite32(turned ? PIXMAN_OP_OVER : PIXMAN_OP_ADD, picture.image, mask, screen.image, a.x1, a.y1, 0,
+                             0, a.x1, a.y1, a.x2 - a.x1, a.y2 - a.y1);
   }
   void Over(PixmanPicture& from, int y) {
     pixman_image_composite32(PIXMAN_OP_OVER, from.image, nullptr, screen.image, 0, 0, 0, 0, 0, y, kW, 164);

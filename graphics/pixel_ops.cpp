@@ -78,6 +78,29 @@ __m128i AddWeighed(__m128i s, __m128i d, __m128i levels) {
   const __m128i v = _mm_or_si128(_mm_and_si128(small, low), _mm_andnot_si128(small, _mm_set1_epi16(255)));
   return _mm_add_epi16(d, v);
 }
+
+// StretchAdd's four pixels: saturated adds, alpha 0, the sources' alpha
+// cleared.
+void AddBlock(uint32_t* d, uint32_t* s, const std::int32_t* at) {
+  const __m128i sp = Gather(s, at);
+  const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  Store(d, _mm_and_si128(_mm_adds_epu8(dp, sp), _mm_set1_epi32(0x00FFFFFF)));
+  for (int k = 0; k < 4; ++k)
+    if (s[at[k]] >> 24) s[at[k]] &= 0x00FFFFFFu;
+}
+
+// StretchAddAlpha's four pixels; a source alpha of 0 leaves its pixel,
+// alpha byte included.
+void AddWeighedBlock(uint32_t* d, const uint32_t* s, const std::int32_t* at, __m128i levels) {
+  const __m128i sp = Gather(s, at);
+  const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sum = _mm_packus_epi16(AddWeighed(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), levels),
+                                       AddWeighed(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), levels));
+  const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(sp, 24), zero);
+  const __m128i out = _mm_and_si128(sum, _mm_set1_epi32(0x00FFFFFF));
+  Store(d, _mm_or_si128(_mm_and_si128(clear, dp), _mm_andnot_si128(clear, out)));
+}
 #else
 // The block of four, pixel by pixel.
 template <typename Rule>
@@ -217,14 +240,7 @@ bool PixelOps::StretchAdd(Image* dst, int x, int y, int dstW, int dstH, Image* s
     if (s >> 24) s &= 0x00FFFFFFu;
   };
 #if defined(__SSE2__)
-  return Stretch(dst, x, y, dstW, dstH, src, sx, sy, srcW, srcH, level, add,
-                 [](uint32_t* d, uint32_t* s, const std::int32_t* at) {
-                   const __m128i sp = Gather(s, at);
-                   const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-                   Store(d, _mm_and_si128(_mm_adds_epu8(dp, sp), _mm_set1_epi32(0x00FFFFFF)));
-                   for (int k = 0; k < 4; ++k)
-                     if (s[at[k]] >> 24) s[at[k]] &= 0x00FFFFFFu;
-                 });
+  return Stretch(dst, x, y, dstW, dstH, src, sx, sy, srcW, srcH, level, add, AddBlock);
 #else
   return Stretch(dst, x, y, dstW, dstH, src, sx, sy, srcW, srcH, level, add, PerPixel(add, 0));
 #endif
@@ -244,17 +260,7 @@ bool PixelOps::StretchAddAlpha(Image* dst, int x, int y, int dstW, int dstH, Ima
 #if defined(__SSE2__)
   const __m128i levels = _mm_set1_epi16(static_cast<short>(l));
   return Stretch(dst, x, y, dstW, dstH, src, sx, sy, srcW, srcH, level, add,
-                 [levels](uint32_t* d, uint32_t* s, const std::int32_t* at) {
-                   const __m128i sp = Gather(s, at);
-                   const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-                   const __m128i zero = _mm_setzero_si128();
-                   const __m128i sum = _mm_packus_epi16(AddWeighed(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), levels),
-                                                        AddWeighed(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), levels));
-                   // Alpha 0 leaves its pixel, alpha byte included.
-                   const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(sp, 24), zero);
-                   const __m128i out = _mm_and_si128(sum, _mm_set1_epi32(0x00FFFFFF));
-                   Store(d, _mm_or_si128(_mm_and_si128(clear, dp), _mm_andnot_si128(clear, out)));
-                 });
+                 [levels](uint32_t* d, uint32_t* s, const std::int32_t* at) { AddWeighedBlock(d, s, at, levels); });
 #else
   return Stretch(dst, x, y, dstW, dstH, src, sx, sy, srcW, srcH, level, add, PerPixel(add, l));
 #endif

@@ -105,8 +105,8 @@ bool ScriptEngine::UpdateSlotMotion(int s) {
   }
   const std::uint32_t e1 = now - slotMotionStart[s], e2 = now - slotSineClock[s];
   if (slotSineOn[s])
-    slotCurrent[8][s] = AlphaOf(slotTarget[8][s], slotStart[8][s], slotSineStart[s], slotSineTarget[s],
-                                slotSineRamp[s], e2);
+    slotCurrent[8][s] =
+        AlphaOf(slotTarget[8][s], slotStart[8][s], slotSineStart[s], slotSineTarget[s], slotSineRamp[s], e2);
   const std::int32_t D = slotDuration[s];
   if (D == 0) return true;
   if (slotFixedAngle[s] != 0) {

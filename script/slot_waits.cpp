@@ -97,7 +97,8 @@ void ScriptEngine::RunIdle() {
     subState = 1;
   }
   const bool hurried = (gMouse && gMouse->ctrl) || skipMode || effectsOff;
-  const bool over = effectTime <= 0 || now - static_cast<std::uint32_t>(modeStart) >= static_cast<std::uint32_t>(effectTime);
+  const bool over =
+      effectTime <= 0 || now - static_cast<std::uint32_t>(modeStart) >= static_cast<std::uint32_t>(effectTime);
   if (hurried || over) {
     subState = 0;
     if (gScene) gScene->mode = ModeScript;

@@ -29,9 +29,9 @@ bool SlotCleared(const ScriptEngine& e, int s) {
   bool rows = true;
   for (int k = 0; k < 9; ++k) rows &= !e.slotStart[k][s] && !e.slotCurrent[k][s] && !e.slotTarget[k][s];
   return rows && !e.slotFixedAngle[s] && !e.slotStartAngle[s] && !e.slotAngle[s] && !e.slotEaseRange[s] &&
-         !e.slotTargetAngle[s] && !e.slotSineRamp[s] && !e.slotDuration[s] && !e.slotDelay[s] &&
-         !e.slotStartTime[s] && !e.slotMotionStart[s] && !e.slotSineClock[s] && !e.slotActive[s] &&
-         !e.slotSineStart[s] && !e.slotSineTarget[s] && !e.slotSineOn[s] && !e.slotKind[s];
+         !e.slotTargetAngle[s] && !e.slotSineRamp[s] && !e.slotDuration[s] && !e.slotDelay[s] && !e.slotStartTime[s] &&
+         !e.slotMotionStart[s] && !e.slotSineClock[s] && !e.slotActive[s] && !e.slotSineStart[s] &&
+         !e.slotSineTarget[s] && !e.slotSineOn[s] && !e.slotKind[s];
 }
 
 constexpr Rows kSomeRows = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -310,7 +310,7 @@ TEST_F(SlotCommands, IdleWaitsItsTime) {
   } cases[] = {
       {"100 ms", 100, false, false, false, 95, 110}, {"Ctrl", 100, true, false, false, 1, 1},
       {"skip", 100, false, true, false, 1, 1},       {"effects off", 100, false, false, true, 1, 1},
-      {"0 ms", 0, false, false, false, 1, 1},       {"-7 ms", -7, false, false, false, 1, 1},
+      {"0 ms", 0, false, false, false, 1, 1},        {"-7 ms", -7, false, false, false, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

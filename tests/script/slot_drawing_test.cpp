@@ -40,8 +40,8 @@ class SlotDrawing : public SlotTest {
   // Slot 4 with the picture, activated; the screens cleared; then drawn.
   void Draw(const DrawCase& c) {
     Picture("bmp/p.bmp", 11, 7, c.colour, c.bits);
-    RunCommands(Join({ClearSlot(4), LoadImage(4, "p.bmp"), ShownSlot(4, c.x, c.y, 11, 7, c.kind, c.startAngle, c.alpha)}),
-                8);
+    RunCommands(
+        Join({ClearSlot(4), LoadImage(4, "p.bmp"), ShownSlot(4, c.x, c.y, 11, 7, c.kind, c.startAngle, c.alpha)}), 8);
     engine().UpdateSlotMotion(4);
     ASSERT_EQ(engine().slotActive[4], 1);
     game.clock().Advance(1);
@@ -59,7 +59,10 @@ class SlotDrawing : public SlotTest {
 // Corners of an upright 11 x 7 slot at (100, 100), and outside it.
 std::vector<Probe> Upright(int entry, std::uint32_t inside) {
   const std::uint32_t outside = entry == kScreen ? kScreenColour : kLayerColour;
-  return {{entry, 100, 100, inside}, {entry, 110, 106, inside}, {entry, 99, 100, outside}, {entry, 111, 106, outside},
+  return {{entry, 100, 100, inside},
+          {entry, 110, 106, inside},
+          {entry, 99, 100, outside},
+          {entry, 111, 106, outside},
           {entry, 110, 107, outside}};
 }
 std::vector<Probe> Untouched(int entry) { return Upright(entry, entry == kScreen ? kScreenColour : kLayerColour); }
@@ -73,32 +76,87 @@ TEST_F(SlotDrawing, BlendsAndDestinations) {
   // Added by alpha at level 300: 0x30 x 255 >> 8 = 47, x 300 >> 8 = 55.
   const std::uint32_t kScreenPlusGrey = 0x777777, kLayerPlusGrey = 0x575757;
   const DrawCase cases[] = {
-      {.name = "24 bits, full alpha: copied", .bits = 24, .colour = 0xFF0000, .probes = Both(Upright(kScreen, 0xFF0000), Untouched(kLayer1))},
-      {.name = "32 bits, full alpha: by its own alpha", .bits = 32, .colour = kOpaqueGreen, .probes = Upright(kScreen, 0x00FF00)},
-      {.name = "32 bits, kind 21 blends like kind 0", .bits = 32, .colour = kOpaqueGreen, .kind = 21, .probes = Upright(kScreen, 0x00FF00)},
-      {.name = "24 bits, kind 21 multiplies, unscaled", .bits = 24, .colour = 0x808080, .kind = 21, .alpha = 200,
+      {.name = "24 bits, full alpha: copied",
+       .bits = 24,
+       .colour = 0xFF0000,
+       .probes = Both(Upright(kScreen, 0xFF0000), Untouched(kLayer1))},
+      {.name = "32 bits, full alpha: by its own alpha",
+       .bits = 32,
+       .colour = kOpaqueGreen,
+       .probes = Upright(kScreen, 0x00FF00)},
+      {.name = "32 bits, kind 21 blends like kind 0",
+       .bits = 32,
+       .colour = kOpaqueGreen,
+       .kind = 21,
+       .probes = Upright(kScreen, 0x00FF00)},
+      {.name = "24 bits, kind 21 multiplies",
+       .bits = 24,
+       .colour = 0x808080,
+       .kind = 21,
+       .alpha = 200,
        .probes = Upright(kScreen, 0x262626)},
-      {.name = "24 bits, kind 20 adds", .bits = 24, .colour = 0x303030, .kind = 20, .probes = Upright(kScreen, 0x707070)},
-      {.name = "32 bits, kind 20 adds by alpha", .bits = 32, .colour = kOpaqueGrey30, .kind = 20, .probes = Upright(kScreen, kScreenPlusGrey)},
-      {.name = "shake kind 11 adds 32-bit slots onto layer 1", .bits = 32, .colour = kOpaqueGrey30, .shakeKind = 11,
+      {.name = "24 bits, kind 20 adds",
+       .bits = 24,
+       .colour = 0x303030,
+       .kind = 20,
+       .probes = Upright(kScreen, 0x707070)},
+      {.name = "32 bits, kind 20 adds by alpha",
+       .bits = 32,
+       .colour = kOpaqueGrey30,
+       .kind = 20,
+       .probes = Upright(kScreen, kScreenPlusGrey)},
+      {.name = "shake kind 11 adds 32-bit slots onto layer 1",
+       .bits = 32,
+       .colour = kOpaqueGrey30,
+       .shakeKind = 11,
        .probes = Both(Upright(kLayer1, kLayerPlusGrey), Untouched(kScreen))},
-      {.name = "shake kind 12 adds them onto the screen", .bits = 32, .colour = kOpaqueGrey30, .shakeKind = 12,
+      {.name = "shake kind 12 adds them onto the screen",
+       .bits = 32,
+       .colour = kOpaqueGrey30,
+       .shakeKind = 12,
        .probes = Both(Upright(kScreen, kScreenPlusGrey), Untouched(kLayer1))},
-      {.name = "shake kinds 11 and 12 leave 24-bit slots alone", .bits = 24, .colour = 0x303030, .shakeKind = 11,
+      {.name = "shake kinds 11 and 12 leave 24-bit slots alone",
+       .bits = 24,
+       .colour = 0x303030,
+       .shakeKind = 11,
        .probes = Upright(kScreen, 0x303030)},
-      {.name = "the rotation shake draws onto layer 1", .bits = 32, .colour = kOpaqueGreen, .shakeKind = 10,
+      {.name = "the rotation shake draws onto layer 1",
+       .bits = 32,
+       .colour = kOpaqueGreen,
+       .shakeKind = 10,
        .probes = Both(Upright(kLayer1, 0x00FF00), Untouched(kScreen))},
-      {.name = "the rotation shake with a multiplying 24-bit slot adds onto layer 1", .bits = 24, .colour = 0x303030, .kind = 21,
-       .shakeKind = 10, .probes = Both(Upright(kLayer1, 0x505050), Untouched(kScreen))},
-      {.name = "the mask mode draws onto layer 1", .bits = 24, .colour = 0xFF0000, .mask = 3,
+      {.name = "the rotation shake with a multiplying 24-bit slot adds onto layer 1",
+       .bits = 24,
+       .colour = 0x303030,
+       .kind = 21,
+       .shakeKind = 10,
+       .probes = Both(Upright(kLayer1, 0x505050), Untouched(kScreen))},
+      {.name = "the mask mode draws onto layer 1",
+       .bits = 24,
+       .colour = 0xFF0000,
+       .mask = 3,
        .probes = Both(Upright(kLayer1, 0xFF0000), Untouched(kScreen))},
-      {.name = "the mask mode with kind 20", .bits = 32, .colour = kOpaqueGrey30, .kind = 20, .mask = 3,
+      {.name = "the mask mode with kind 20",
+       .bits = 32,
+       .colour = kOpaqueGrey30,
+       .kind = 20,
+       .mask = 3,
        .probes = Both(Upright(kLayer1, kLayerPlusGrey), Untouched(kScreen))},
-      {.name = "a start angle of 0 draws upright whatever the angle", .bits = 24, .colour = 0xFF0000, .probes = Upright(kScreen, 0xFF0000),
+      {.name = "a start angle of 0 draws upright whatever the angle",
+       .bits = 24,
+       .colour = 0xFF0000,
+       .probes = Upright(kScreen, 0xFF0000),
        .angle = 45},
       {.name = "alpha 0 draws nothing", .bits = 24, .colour = 0xFF0000, .alpha = 0, .probes = Untouched(kScreen)},
-      {.name = "a negative alpha draws nothing", .bits = 24, .colour = 0xFF0000, .alpha = -50, .probes = Untouched(kScreen)},
-      {.name = "alpha 1 draws a 32-bit slot at level 0: nothing", .bits = 32, .colour = kOpaqueGreen, .alpha = 1,
+      {.name = "a negative alpha draws nothing",
+       .bits = 24,
+       .colour = 0xFF0000,
+       .alpha = -50,
+       .probes = Untouched(kScreen)},
+      {.name = "alpha 1 draws a 32-bit slot at level 0: nothing",
+       .bits = 32,
+       .colour = kOpaqueGreen,
+       .alpha = 1,
        .probes = Untouched(kScreen)},
   };
   for (const DrawCase& c : cases) {
@@ -138,7 +196,12 @@ TEST_F(SlotDrawing, APositiveAngleTurnsClockwise) {
 TEST_F(SlotDrawing, TurnedSlotsWithoutAQuadDrawNothing) {
   const DrawCase cases[] = {
       {.name = "far off the screen", .bits = 24, .colour = 0xFF0000, .startAngle = 30, .x = 5000, .angle = 30},
-      {.name = "far off the screen, 32 bits", .bits = 32, .colour = 0xFFFF0000, .startAngle = 30, .x = -3000, .angle = 30},
+      {.name = "far off the screen, 32 bits",
+       .bits = 32,
+       .colour = 0xFFFF0000,
+       .startAngle = 30,
+       .x = -3000,
+       .angle = 30},
       {.name = "spanning more than the warps can step", .bits = 24, .colour = 0xFF0000, .startAngle = 30, .angle = 30},
   };
   for (const DrawCase& c : cases) {
@@ -178,7 +241,8 @@ std::uint32_t Pattern(int x, int y) { return static_cast<std::uint32_t>(x * 2654
 // it uses; the screen and the work picture must come out as if the whole of
 // both had been cleared and blended, with either blitter set.
 TEST_F(SlotDrawing, TurnedAlphaPicturesMatchTheWholePictureProcedure) {
-  Pictures("bmp/a.bmp", 40, 30, [](int x, int y) { return Pattern(x, y) | (x < 5 ? 0u : 0x80000000u); }, 32);
+  Pictures(
+      "bmp/a.bmp", 40, 30, [](int x, int y) { return Pattern(x, y) | (x < 5 ? 0u : 0x80000000u); }, 32);
   for (int level : {2, 4}) {
     SCOPED_TRACE(level);
     SetCpuLevelForTesting(level);
@@ -192,10 +256,11 @@ TEST_F(SlotDrawing, TurnedAlphaPicturesMatchTheWholePictureProcedure) {
       for (int x = 0; x < 800; ++x)
         reinterpret_cast<std::uint32_t*>(BackBuffer()->PixelAddress(0, y))[x] =
             reinterpret_cast<std::uint32_t*>(reference.PixelAddress(0, y))[x] = Pattern(y, x);
-    RunCommands(Join({ClearSlot(2), LoadImage(2, "a.bmp"), SetSlotMask(2, 0, {300, 200, 60, 45, 0, 0, 40, 30}, 0, 20, 0),
-                      SetSlot(2, 0, {700, 500, 60, 45, 0, 0, 40, 30}, 90, 50, 1000), SlotSineStart(2, 90, 0),
-                      SlotSine(2, 0, 180, 0), StartSlot(2)}),
-                8);
+    RunCommands(
+        Join({ClearSlot(2), LoadImage(2, "a.bmp"), SetSlotMask(2, 0, {300, 200, 60, 45, 0, 0, 40, 30}, 0, 20, 0),
+              SetSlot(2, 0, {700, 500, 60, 45, 0, 0, 40, 30}, 90, 50, 1000), SlotSineStart(2, 90, 0),
+              SlotSine(2, 0, 180, 0), StartSlot(2)}),
+        8);
     engine().UpdateSlotMotion(2);
     const std::uint32_t activated = engine().slotMotionStart[2];
     for (std::uint32_t elapsed : {1u, 600u, 1200u}) {

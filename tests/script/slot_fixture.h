@@ -37,7 +37,8 @@ inline Bytes SetSlotMask(int slot, int mask, Rows starts, std::int32_t fixedAngl
              Join({I16s(starts), I32s({fixedAngle, startAngle, delay})}));
 }
 inline Bytes SlotSine(int slot, std::int32_t targetAngle, std::int16_t amplitude, std::int32_t ramp) {
-  return Cmd(67, 16, static_cast<std::uint8_t>(slot), 0, Join({I32s({targetAngle}), I16s({amplitude, 0}), I32s({ramp})}));
+  return Cmd(67, 16, static_cast<std::uint8_t>(slot), 0,
+             Join({I32s({targetAngle}), I16s({amplitude, 0}), I32s({ramp})}));
 }
 inline Bytes SlotSineStart(int slot, std::int32_t startAngle, std::int16_t base) {
   return Cmd(85, 12, static_cast<std::uint8_t>(slot), 0, Join({I32s({startAngle}), I16s({base, 0})}));
@@ -65,7 +66,8 @@ class SlotTest : public ScriptTest {
  protected:
   // Writes a picture of one colour (0xAARRGGBB) under the game directory.
   void Picture(const std::string& relative, int w, int h, std::uint32_t colour, int bits = 24) {
-    Pictures(relative, w, h, [colour](int, int) { return colour; }, bits);
+    Pictures(
+        relative, w, h, [colour](int, int) { return colour; }, bits);
   }
   template <class F>
   void Pictures(const std::string& relative, int w, int h, F colourAt, int bits = 24) {
