@@ -1,6 +1,7 @@
 // Process entry of the game: installs the real platform services and hands
 // over to the start-up routine. The game directory is the current directory.
 #include "frame/winmain.h"
+#include "platform/ffmpeg/ffmpeg_movie.h"
 #include "platform/freetype/freetype_glyphs.h"
 #include "platform/msgbox.h"
 #include "platform/sdl/sdl_audio.h"
@@ -15,6 +16,7 @@ int main() {
   plat::InstallDialogs(&dialogs);
   plat::InstallSdlAudio();
   plat::InstallFreeTypeGlyphs();
+  plat::InstallFfmpegMovies();
 
   static char processToken;
   int code = WinMain(reinterpret_cast<plat::HINSTANCE>(&processToken), nullptr, nullptr, plat::SW_SHOWNORMAL);

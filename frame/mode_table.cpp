@@ -4,6 +4,8 @@
 #include <array>
 
 #include "frame/engine_calls.h"
+#include "frame/movie_modes.h"
+#include "screens/screen.h"
 #include "script/script_engine.h"
 
 namespace {
@@ -16,6 +18,12 @@ ModeHandler Engine(void (*run)(ScriptEngine&)) { return ModeHandler{nullptr, run
 // are built; their modes have no handler until then.
 Table BuildTable() {
   Table t{};
+  // Screens.
+  static const ScreenSlot intro = PlainScreenSlot<IntroSequence, TheIntroSequence>(ModeIntro);
+  static const ScreenSlot title = PlainScreenSlot<TitleMenu, TheTitleMenu>(ModeTitle);
+  t[ModeIntro] = ModeHandler{&intro, nullptr};
+  t[ModeTitle] = ModeHandler{&title, nullptr};
+  // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {
     if (e.windowStyle == 2) {
@@ -48,6 +56,9 @@ Table BuildTable() {
   t[ModeWaitSoundEnd] = Engine([](ScriptEngine& e) { e.WaitSoundEnd(); });
   t[ModeStopSound] = Engine([](ScriptEngine& e) { e.StopSound(); });
   t[ModePageEnd] = Engine([](ScriptEngine& e) { e.WaitPageEnd(); });
+  // The movie players.
+  t[ModeOpeningMovie] = ModeHandler{&OpeningMovieSlot(), nullptr};
+  t[ModeEndingMovie] = ModeHandler{&EndingMovieSlot(), nullptr};
   return t;
 }
 

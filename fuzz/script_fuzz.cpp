@@ -1,9 +1,12 @@
 // Arbitrary script bytes run by the engine for a bounded number of frames on
-// the headless game (fake backend). A play mode whose handler waits for what
+// the headless game (fake backend). The input is the plain script; it is
+// stored complemented, as scripts are kept, so that the dictionary
+// (script_fuzz.dict) and the seeds read as commands and message texts. A play mode whose handler waits for what
 // never comes (a click, a sound) is left after a few frames, so the commands
 // after it run too. Every read must stay inside the script; a damaged script
 // halts with its box.
 #include <cstdint>
+#include <vector>
 
 #include "frame/scene_state.h"
 #include "fuzz/headless_fixture.h"
@@ -23,7 +26,11 @@ FuzzGame& TheGame() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzGame& f = TheGame();
-  f.WriteScript("f.s", data, size);
+  // Inputs are plain commands, so that the dictionary's words match them; the
+  // file holds them complemented, as scripts are stored.
+  std::vector<std::uint8_t> stored(data, data + size);
+  for (std::uint8_t& c : stored) c = static_cast<std::uint8_t>(~c);
+  f.WriteScript("f.s", stored.data(), stored.size());
   gEngine->replayMode = size ? data[0] & 1 : 0;
   gEngine->LoadScript("f.s");
   gScene->mode = ModeScript;

@@ -213,6 +213,13 @@ bool CreateDirectory(std::string_view path) {
   return ::mkdir(host->c_str(), 0777) == 0;
 }
 
+std::string HostPathOfFile(std::string_view path) {
+  auto host = Resolve(path, false);
+  struct stat st;
+  if (!host || ::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  return *host;
+}
+
 std::string GetCurrentDirectory() { return "c:\\game"; }
 
 // --- FileStream

@@ -61,6 +61,10 @@ bool FindFile(std::string_view path, FindData* out);
 // cannot be made.
 bool CreateDirectory(std::string_view path);
 
+// The host path of the regular file at a virtual path, for libraries that
+// open files by name themselves; "" when there is none.
+std::string HostPathOfFile(std::string_view path);
+
 // The virtual current directory, "c:\game" (no final separator).
 std::string GetCurrentDirectory();
 

@@ -386,6 +386,7 @@ HDC BeginPaint(HWND w, PAINTSTRUCT* paint) {
   if (!Live(w) || !paint) return nullptr;
   paint->rcPaint = Intersect(w->invalid, kClient);
   paint->fErase = 0;
+  if (!IsRectEmpty(paint->rcPaint)) ++w->paints;
   w->invalid = RECT{};
   w->paintDc.bitmap = &w->picture;
   w->paintDc.clipped = true;
@@ -408,6 +409,38 @@ HDC GetDC(HWND w) {
 }
 
 int ReleaseDC(HWND w, HDC dc) { return Live(w) && dc ? 1 : 0; }
+
+BOOL ShowChildPicture(HWND w, int x, int y, const DibSection& picture) {
+  if (!Live(w) || !picture.pixels || !w->picture.pixels) return 0;
+  RECT area = Intersect(RECT{x, y, x + picture.width, y + picture.height}, kClient);
+  if (IsRectEmpty(area)) return 1;
+  // Shown again every frame: only a change (a new picture, or a paint that
+  // covered it) is presented.
+  bool changed = false;
+  for (int row = area.top; row < area.bottom; ++row) {
+    const std::uint32_t* src = picture.pixels + static_cast<std::size_t>(row - y) * picture.width + (area.left - x);
+    std::uint32_t* dst = w->picture.pixels + static_cast<std::size_t>(row) * w->picture.width + area.left;
+    std::size_t n = static_cast<std::size_t>(area.right - area.left);
+    if (!changed && std::equal(src, src + n, dst)) continue;
+    changed = true;
+    std::copy(src, src + n, dst);
+  }
+  if (changed) GetWindowSystem().Present(*w, area);
+  return 1;
+}
+
+DibSection* ChildCanvas(HWND w, std::uint32_t* paints) {
+  if (!Live(w) || !w->picture.pixels) return nullptr;
+  if (paints) *paints = w->paints;
+  return &w->picture;
+}
+
+BOOL PresentChild(HWND w, const RECT& area) {
+  if (!Live(w)) return 0;
+  RECT r = Intersect(area, kClient);
+  if (!IsRectEmpty(r)) GetWindowSystem().Present(*w, r);
+  return 1;
+}
 
 int GetDeviceCaps(HDC, int index) { return index == BITSPIXEL ? GetWindowSystem().DesktopBitsPerPixel() : 0; }
 

@@ -67,7 +67,7 @@ enum : DWORD {
 enum : UINT { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008 };
 enum : int { GWL_STYLE = -16, GWL_EXSTYLE = -20 };
 enum : UINT { SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004, SWP_SHOWWINDOW = 0x0040 };
-enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_RESTORE = 9 };
 enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CYCAPTION = 4 };
 enum : int { BITSPIXEL = 12 };
 enum : UINT { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001 };
@@ -136,6 +136,7 @@ class Window {
   DibSection picture;     // what the window shows, kClientWidth x kClientHeight
   DeviceContext paintDc;
   int deferDepth = 0;     // open DestroyDeferral scopes
+  std::uint32_t paints = 0;  // paints so far (BeginPaint with something to paint)
   bool destroyPending = false;
   void* native = nullptr;
 
@@ -247,6 +248,19 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 int GetDeviceCaps(HDC dc, int index);
+
+// --- Child pictures.
+// Shows `picture` at client (x, y) over the window's own picture, as a child
+// window over it does (the movie window): copied in, clipped to the client
+// area, and presented at once when that changed what the window shows. A
+// later paint of the window covers it where it repaints.
+BOOL ShowChildPicture(HWND window, int x, int y, const DibSection& picture);
+// A child window that draws straight into the window's own picture instead:
+// the picture (null for no live window), and the count of the window's paints
+// so far, by which the child sees that a paint has covered what it drew.
+DibSection* ChildCanvas(HWND window, std::uint32_t* paints);
+// Presents what the child drew into `area` of the picture.
+BOOL PresentChild(HWND window, const RECT& area);
 
 // --- Input state.
 // High bit set while the key or button is down; low bit its toggle.

@@ -17,6 +17,7 @@
 #include "script/script_command.h"
 
 class Image;
+struct TextLayout;
 using plat::HWND;
 using plat::RECT;
 
@@ -85,8 +86,9 @@ class ScriptEngine {
   std::int16_t ShakeOffset(int row);
 
   // Routines the play modes, the restore and the screens share.
-  // Message text: the text command or the ruby reading at position `index`
-  // of the message at `at`; each returns the position after it.
+  // Message text: the text command (its `#`) or the ruby reading (its second
+  // `<`) at position `index` of the NUL-terminated message whose first byte
+  // is `at`; each returns the position after it, never past the text's end.
   int RunTextCommand(const char* at, int index);
   int DrawRuby(const char* at, int index);
   int DrawRubyFullScreen(const char* at, int index);
@@ -311,6 +313,9 @@ class ScriptEngine {
   // enlarged and turned, over the back buffer; then layer 1 is cleared.
   void DrawShakeRotation();
   std::int32_t eyeCatchPanelStart;  // the numbered eye-catch's side-panel clock
+  // Message layout (script/text_layout.h): the layout of the walk that is
+  // drawing, so that ruby readings go where its characters go.
+  const TextLayout* activeLayout = nullptr;
 
  private:
   friend class ScriptEngineTestAccess;

@@ -1,12 +1,13 @@
 // The two commands that carry the scenario's lines: the message (op 0) and
-// the message in a box (op 62). They keep the text; typing it, its markup and
-// the backlog belong to the message display.
+// the message in a box (op 62). They keep the text, its plain copies and its
+// backlog row; the message display types it.
 #include <cstring>
 #include <string>
 
 #include "frame/play_trace.h"
 #include "frame/scene_state.h"
 #include "script/bounded_copy.h"
+#include "script/message_text.h"
 #include "script/script_engine.h"
 
 namespace {
@@ -23,9 +24,12 @@ std::uint32_t ScriptEngine::OpMessage(ScriptCommand& c) {
   if (c.Faulted()) return 0;
   std::string owned(text);
   SetMessage(owned.c_str());
+  CollectTwoByte(plainText, sizeof plainText, MessageText::Of(message.get()), true);
   CopyBounded(messageCopy, sizeof messageCopy, owned);
   resume = base + next;
   TraceMessage(message.get());
+  // The letterbox keeps no backlog of its lines.
+  if (windowStyle != 2) WriteBacklogRow(*this);
   if (gScene) gScene->mode = ModeMessage;
   return next;
 }
@@ -40,7 +44,11 @@ std::uint32_t ScriptEngine::OpSilentMessage(ScriptCommand& c) {
   boxX = x;
   boxY = y;
   SetMessage(std::string(text).c_str());
+  const MessageText kept = MessageText::Of(message.get());
+  CollectTwoByte(plainText, sizeof plainText, kept, false);
+  CollectTwoByte(messageCopy, sizeof messageCopy, kept, false);
   TraceMessage(message.get());
+  WriteBacklogRow(*this);
   if (gScene) gScene->mode = ModePassMessage;
   return next;
 }

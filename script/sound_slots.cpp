@@ -52,4 +52,21 @@ bool VoiceSuppressed(const ScriptEngine& e) {
   return e.skipMode && (IsSceneRead(e.sceneId) || gConfig.skipUnread == 1);
 }
 
+namespace {
+bool PrefixIs(const char* name, const char* prefix) {
+  for (int i = 0; i < 3; ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+int SpeakerOfVoice(const char* name) {
+  if (PrefixIs(name, "may")) return 0;
+  if (PrefixIs(name, "say")) return 1;
+  return 14;
+}
+
 }  // namespace script_sound

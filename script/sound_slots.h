@@ -72,6 +72,10 @@ std::string ReadSoundName(ScriptCommand& c, std::uint32_t lengthAt, std::uint32_
 // Holding Ctrl skips the text: the settings skip unread text, or the scene
 // has been read.
 bool CtrlSkipping(const ScriptEngine& e);
+// The speaker whose volume a voice takes, by its name: "may..." speaker 0,
+// "say..." speaker 1 (letters in any case), any other speaker 14.
+int SpeakerOfVoice(const char* name);
+
 // Voices stay silent: Ctrl skipping, voices off, or skip over text that may
 // be skipped.
 bool VoiceSuppressed(const ScriptEngine& e);

@@ -22,21 +22,6 @@ void RecordVoiceName(ScriptEngine& e, const std::string& name) {
   if (gScene && gScene->backlogCount != 0) CopyBounded(e.voiceName, sizeof e.voiceName, name);
 }
 
-bool PrefixIs(const char* name, const char* prefix) {
-  for (int i = 0; i < 3; ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-int SpeakerOfVoice(const char* name) {
-  if (PrefixIs(name, "may")) return 0;
-  if (PrefixIs(name, "say")) return 1;
-  return 14;
-}
-
 }  // namespace
 
 std::uint32_t E::OpVoicePlay(ScriptCommand& c) {

@@ -14,9 +14,10 @@ namespace {
 
 constexpr const char* kUsage =
     "[--script NAME | --load FILE] [--frames N] [--input FILE] [--click-every MS]\n"
-    "      [--answer ok|cancel] [--snapshot FRAME=OUT.pam]... [--save FRAME=FILE]...\n"
+    "      [--answer ok|cancel] [--snapshot FRAME[:IMAGE]=OUT.pam]... [--save FRAME=FILE]...\n"
     "      [--date \"YYYY-MM-DD HH:MM\"] GAME_DIR\n"
     "      runs the game headless (virtual clock, scripted input, recorded boxes, null sound);\n"
+    "      without --script or --load it starts as the program does (the intro, then the title);\n"
     "      prints one tab-separated line per event, the frame number first:\n"
     "        mode M | script NAME | message TEXT | box CAPTION TEXT | fault OPCODE OFFSET\n"
     "        | save FILE | load FILE | load-refused FILE REASON\n"
@@ -24,16 +25,35 @@ constexpr const char* kUsage =
     "        | choice TEXT... (the options shown, in order)\n"
     "        | pick K (option K taken, from 0)\n"
     "        | button N (window button N begins its action)\n"
+    "        | backlog ROW SPEAKER TEXT VOICE | read SCENE\n"
+    "        | movie NAME | movie-end end|skipped|failed\n"
     "        and at the end: end, then vars V0 ... V127\n"
     "      input lines: FRAME click [X Y] | FRAME right | FRAME key NAME | FRAME ctrl down|up\n"
     "        | FRAME move X Y | FRAME wheel up|down   (NAME: Return Escape Space Up Down Left\n"
-    "        Right Tab KP0 F1..F12)";
+    "        Right Tab KP0 F1..F12)\n"
+    "      snapshots: the window's picture, or IMAGE: composite | back | layer0..layer63;\n"
+    "        characters without hand-made glyphs show as blocks";
 
 bool ParseNumber(const std::string& text, long* out) {
   char* end = nullptr;
   long v = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || v < 0) return false;
   *out = v;
+  return true;
+}
+
+// FRAME[:IMAGE]=OUT.pam
+bool ParseSnapshot(const std::string& v, std::vector<headless::Snapshot>* out) {
+  const std::size_t eq = v.find('=');
+  if (eq == std::string::npos) return false;
+  const std::string when = v.substr(0, eq);
+  const std::size_t colon = when.find(':');
+  long frame = 0;
+  if (!ParseNumber(when.substr(0, colon), &frame)) return false;
+  const std::string image = colon == std::string::npos ? "" : when.substr(colon + 1);
+  if (colon != std::string::npos && !headless::IsSnapshotImage(image)) return false;
+  // Host paths are made absolute: the game runs in its own directory.
+  out->push_back({frame, std::filesystem::absolute(v.substr(eq + 1)).string(), image});
   return true;
 }
 
@@ -59,10 +79,7 @@ int Run(const Args& args) {
       o.clickEvery = static_cast<std::uint32_t>(n);
     } else if (a == "--answer" && value(&v) && (v == "ok" || v == "cancel")) {
       o.answerCancel = v == "cancel";
-    } else if (a == "--snapshot" && value(&v) && v.find('=') != std::string::npos &&
-               ParseNumber(v.substr(0, v.find('=')), &n)) {
-      // Host paths are made absolute: the game runs in its own directory.
-      o.snapshots.push_back({n, std::filesystem::absolute(v.substr(v.find('=') + 1)).string()});
+    } else if (a == "--snapshot" && value(&v) && ParseSnapshot(v, &o.snapshots)) {
     } else if (a == "--save" && value(&v) && v.find('=') != std::string::npos &&
                ParseNumber(v.substr(0, v.find('=')), &n)) {
       o.saves.push_back({n, v.substr(v.find('=') + 1)});

@@ -23,6 +23,11 @@ class FakeGlyphSource final : public GlyphSource {
   // Ascent and descent of a face at a height (16 for 0, |h| when negative);
   // by default three quarters and one quarter of it.
   void SetMetrics(int ascent, int descent) { ascent_ = ascent, descent_ = descent; }
+  // Codes without a glyph of their own are served a block of the cell's size
+  // (a frame with a pattern of the code inside), so pictures show where text
+  // went; off by default. Set it before the codes are first drawn: the glyph
+  // service keeps the answers it got.
+  void ServeBlockGlyphs(bool on) { blocks_ = on; }
   // Every face request fails with this code; the default face too when
   // `noDefault`.
   void FailFaces(int error, bool noDefault) { failError_ = error, noDefault_ = noDefault; }
@@ -36,6 +41,7 @@ class FakeGlyphSource final : public GlyphSource {
   int ascent_ = -1, descent_ = -1;
   int failError_ = -1;
   bool noDefault_ = false;
+  bool blocks_ = false;
   std::vector<FontRequest> requests_;
   int renders_ = 0;
 };

@@ -172,6 +172,8 @@ void SdlWindowSystem::PumpEvents() {
   if (!videoUp_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+  if (ctrlRepeat_.Due(SDL_GetTicks()))
+    PostInputMessage(ctrlWindow_, WM_KEYDOWN, VK_CONTROL, static_cast<LPARAM>(0x40000001u));
 }
 
 void SdlWindowSystem::TranslateKey(const SDL_KeyboardEvent& key) {
@@ -192,6 +194,7 @@ void SdlWindowSystem::TranslateKey(const SDL_KeyboardEvent& key) {
     if (it != downKeys_.end()) downKeys_.erase(it);
   }
   if (vk == 0) return;
+  if (vk == VK_CONTROL && !TrackCtrl(w, down, key.repeat != 0)) return;
   SetKeyToggle(VK_NUMLOCK, (key.keysym.mod & KMOD_NUM) != 0);
   bool sys = IsSystemKey(key.keysym);
   UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
@@ -202,6 +205,22 @@ void SdlWindowSystem::TranslateKey(const SDL_KeyboardEvent& key) {
   if (!down || key.repeat) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
   PostInputMessage(w, message, static_cast<WPARAM>(vk), static_cast<LPARAM>(lp));
+}
+
+// Ctrl repeats at Windows' timing, whatever the keymap does: its own repeats
+// are dropped (false) and PumpEvents makes them. The repeats stop when no
+// Ctrl key is down any more.
+bool SdlWindowSystem::TrackCtrl(HWND w, bool down, bool repeat) {
+  if (repeat) return false;
+  if (down) {
+    ctrlRepeat_.Press(SDL_GetTicks());
+    ctrlWindow_ = w;
+    return true;
+  }
+  for (const auto& [code, held] : downKeys_)
+    if (held == VK_CONTROL) return true;
+  ctrlRepeat_.Release();
+  return true;
 }
 
 void SdlWindowSystem::Translate(const SDL_Event& e) {
@@ -310,17 +329,27 @@ LONG SdlWindowSystem::ChangeDisplayMode(const DEVMODE* mode, DWORD flags) {
 
 void SdlWindowSystem::SetCursorPos(int x, int y) {
   std::vector<HWND> live = LiveWindows();
-  if (fullScreen_ && !live.empty() && live.front()->native) {
+  HWND w = !live.empty() && live.front()->native ? live.front() : nullptr;
+  POINT client{x, y};
+  if (fullScreen_ && w) {
     // The 800x600 "screen" is the letterboxed picture inside the window.
-    SDL_Window* sw = NativeOf(*live.front())->window;
+    SDL_Window* sw = NativeOf(*w)->window;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(sw, &ww, &wh);
     double scale = std::min(ww / double(kClientWidth), wh / double(kClientHeight));
     int ox = static_cast<int>((ww - kClientWidth * scale) / 2), oy = static_cast<int>((wh - kClientHeight * scale) / 2);
     SDL_WarpMouseInWindow(sw, ox + static_cast<int>(x * scale), oy + static_cast<int>(y * scale));
-    return;
+  } else if (videoUp_) {
+    SDL_WarpMouseGlobal(x, y);
+    if (w) {
+      int left = 0, top = 0;
+      SDL_GetWindowPosition(NativeOf(*w)->window, &left, &top);
+      client = POINT{x - left, y - top};
+    }
   }
-  if (videoUp_) SDL_WarpMouseGlobal(x, y);
+  // Wayland refuses warps and not every server reports one, so the window
+  // hears of the move from here, at its client point, before the next frame.
+  if (w) PostInputMessage(w, WM_MOUSEMOVE, 0, ClientPoint(client.x, client.y));
 }
 
 bool SdlWindowSystem::AcquireInstance(const std::string& name) {

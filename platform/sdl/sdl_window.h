@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/instance_lock.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/window.h"
 
 namespace plat {
@@ -45,6 +46,7 @@ class SdlWindowSystem final : public WindowSystem {
  private:
   void Translate(const SDL_Event& e);
   void TranslateKey(const SDL_KeyboardEvent& key);
+  bool TrackCtrl(HWND w, bool down, bool repeat);
   HWND WindowOf(Uint32 sdlId);
   void SyncRect(Window& w);
 
@@ -54,6 +56,8 @@ class SdlWindowSystem final : public WindowSystem {
   RECT frame_{};
   std::map<std::string, std::unique_ptr<InstanceLock>> locks_;
   std::map<SDL_Scancode, int> downKeys_;  // the code each held key went down with
+  HeldKeyRepeat ctrlRepeat_;
+  HWND ctrlWindow_ = nullptr;
 };
 
 // The SDL window behind a window of this backend, or null.

@@ -56,6 +56,7 @@ TEST(SceneFrame, ClosingStepsAndSleepFollowTheMode) {
       {"pass message", ModePassMessage, false, false, false, false, 0, {}, {}},
       {"opening movie", ModeOpeningMovie, false, false, false, false, 0, {}, {1}},
       {"ending movie", ModeEndingMovie, false, false, false, false, 0, {}, {1}},
+      {"intro", ModeIntro, false, false, false, false, 0, {}, {8}},
       {"title", ModeTitle, false, false, false, false, 0, {}, {8}},
       {"choice", ModeChoice, false, false, false, false, 0, {}, {8}},
       {"unhandled 7", 7, false, false, false, false, 0, {}, {8}},
@@ -65,6 +66,10 @@ TEST(SceneFrame, ClosingStepsAndSleepFollowTheMode) {
     SCOPED_TRACE(c.name);
     GameHarness game;
     EngineRecorder rec;
+    // Only the closing steps count here: a screen of the mode (a movie
+    // player) has its own sleeps and repaints, and does not run.
+    ModeHandler own = HandlerOf(c.mode);
+    ScopedModeHandler closingOnly(static_cast<SceneMode>(c.mode), own.screen ? ModeHandler{} : own);
     gScene->mode = static_cast<SceneMode>(c.mode);
     gMouse->ctrl = c.ctrl;
     gEngine->skipMode = c.skip;

@@ -1,7 +1,8 @@
 // The built game in a real X server (Xvfb, started here on a free display):
 // the window, the second start, Alt+Enter, the close question answered OK
-// from the keyboard, and SIGTERM; and the pace of frames and paints through
-// the real window system. Skipped when Xvfb or xdotool is missing.
+// from the keyboard, SIGTERM, and a held Ctrl; the pace of frames and paints
+// through the real window system; and the opening movie played in the real
+// window. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,9 +20,21 @@
 #include <thread>
 #include <vector>
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "frame/scene_state.h"
+#include "frame/winmain.h"
+#include "platform/fake/fake_dialogs.h"
+#include "platform/fake/fake_files.h"
+#include "platform/fake/fake_glyphs.h"
+#include "platform/ffmpeg/ffmpeg_movie.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
 #include "tests/harness/util/temp_dir.h"
+#include "tools/lib/movie_writer.h"
 
 #ifndef VELMORA_BINARY
 #error "VELMORA_BINARY must name the built game"
@@ -340,6 +353,96 @@ TEST_F(RealWindow, PaintsDoNotWaitForTheRefresh) {
   std::cout << report;
   ASSERT_TRUE(Has(report, "renderer ")) << "no window or renderer";
   EXPECT_FALSE(Has(report, "waits for the refresh")) << report;
+}
+
+
+// The opening movie in the game's real window, its sound through SDL's
+// dummy driver: what the X server shows at the movie's corner, read back as
+// the frames run, goes red, then blue, then black when the movie has ended.
+std::string gMovieDir;
+
+// The colour the X server shows at client (x, y) of the game window.
+std::uint32_t ScreenPixel(plat::HWND window, int x, int y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(plat::SdlWindowOf(window), &info) || info.subsystem != SDL_SYSWM_X11) return 0xFFFFFFFF;
+  XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFF;
+  std::uint32_t pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+void PlayMovie(std::FILE* out) {
+  plat::SdlWindowSystem windows;
+  plat::InstallWindowSystem(&windows);
+  plat::FakeDialogs dialogs;
+  plat::InstallDialogs(&dialogs);
+  plat::ScopedFakeGlyphs glyphs;
+  plat::ScopedGameRoot root(gMovieDir);
+  plat::InstallSdlAudio();
+  plat::InstallFfmpegMovies();
+  static char instance;
+  plat::HWND window = InitInstance(reinterpret_cast<plat::HINSTANCE>(&instance), plat::SW_SHOWNORMAL);
+  if (!window) return;
+  gScene->mode = ModeOpeningMovie;
+  std::string seen;
+  auto start = std::chrono::steady_clock::now();
+  auto lastLook = start;
+  int code = 0;
+  while (std::chrono::steady_clock::now() - start < 30s && PumpMessageOrFrame(&code)) {
+    if (!gScene || gScene->mode != ModeOpeningMovie) break;
+    if (std::chrono::steady_clock::now() - lastLook < 20ms) continue;
+    lastLook = std::chrono::steady_clock::now();
+    std::uint32_t p = ScreenPixel(window, 10, 10);
+    char c = p == 0xFFFFFFFF ? '?' : (p >> 16) > 0xC0 && (p & 0xFF) < 0x40 ? 'r' : (p & 0xFF) > 0xC0 && (p >> 16) < 0x40 ? 'b' : '.';
+    if (seen.empty() || seen.back() != c) seen += c;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The black of the ending reaches the screen with the frame's paint.
+  for (int i = 0; i < 20; ++i) PumpMessageOrFrame(&code);
+  std::fprintf(out, "seen %s\nmode %d\nboxes %zu\nseconds %.2f\nafter %06x\n", seen.c_str(), gScene ? gScene->mode : -1,
+               dialogs.boxes().size(), seconds, ScreenPixel(window, 10, 10));
+  plat::DestroyWindow(window);
+  while (PumpMessageOrFrame(&code)) {
+  }
+  plat::InstallMovieOpener(nullptr);
+  plat::InstallDialogs(nullptr);
+  plat::InstallWindowSystem(nullptr);
+}
+
+TEST_F(RealWindow, PlaysTheOpeningMovieInTheWindow) {
+  tool::MovieSpec spec = tool::RedThenBlue();
+  spec.frames = 50;  // 2 s: red for 0.6 s, then blue
+  ASSERT_TRUE(tool::WriteMovie((game_dir_.path() / "kx_op.mpg").string(), spec));
+  gMovieDir = game_dir_.str();
+  std::string report = InChild(PlayMovie);
+  std::cout << report;
+  EXPECT_TRUE(Has(report, "seen rb\n") || Has(report, "seen .rb\n")) << report;
+  EXPECT_TRUE(Has(report, "mode 2\n")) << report;
+  EXPECT_TRUE(Has(report, "boxes 0\n")) << report;
+  EXPECT_TRUE(Has(report, "after 000000\n")) << report;
+  // At its own speed: about 2 s, whatever the frame rate.
+  std::size_t at = report.find("seconds ");
+  ASSERT_NE(at, std::string::npos);
+  double seconds = std::stod(report.substr(at + 8));
+  EXPECT_GT(seconds, 1.8) << report;
+  EXPECT_LT(seconds, 6.0) << report;
+}
+
+// X keymaps do not repeat a held Ctrl; the platform repeats it as Windows
+// does, so every step of the intro ends one after the other and the title,
+// which writes the settings on entry, comes at once instead of after the
+// 15.8 s that one press would leave.
+TEST_F(RealWindow, AHeldCtrlRepeatsAndCutsTheIntroShort) {
+  std::string id = StartGame();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  Capture("xdotool windowfocus --sync " + id);
+  Capture("xdotool keydown Control_L");
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(ConfigPath()); }, 8s)) << "the title was not reached";
+  Capture("xdotool keyup Control_L");
+  kill(game_, SIGTERM);
+  EXPECT_EQ(WaitExit(game_, 30s), 0);
 }
 
 }  // namespace

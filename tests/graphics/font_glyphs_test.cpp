@@ -65,6 +65,26 @@ TEST_F(FontGlyphsTest, BitmapLayout) {
   EXPECT_EQ(tm.tmDescent, 4);
 }
 
+TEST_F(FontGlyphsTest, BlockGlyphsStandForMissingOnesWhenAsked) {
+  plat::GLYPHMETRICS gm;
+  std::vector<std::uint8_t> buf(4096);
+  EXPECT_EQ(plat::GetGlyphOutline(dc, 0x82A2, plat::GGO_GRAY8_BITMAP, &gm, 4096, buf.data(), nullptr), plat::GDI_ERROR);
+  glyphs->ServeBlockGlyphs(true);  // before the codes are first asked for (the service keeps its answers)
+  // A frame one pixel inside the 16 px cell: whole cell for a two-byte code,
+  // half for a one-byte one; hand-made glyphs stay as they are.
+  ASSERT_NE(plat::GetGlyphOutline(dc, 0x82A0, plat::GGO_GRAY8_BITMAP, &gm, 4096, buf.data(), nullptr), plat::GDI_ERROR);
+  EXPECT_EQ(gm.gmBlackBoxX, 14u);
+  EXPECT_EQ(gm.gmBlackBoxY, 14u);
+  EXPECT_EQ(gm.gmCellIncX, 16);
+  EXPECT_EQ(gm.gmptGlyphOrigin, (plat::POINT{1, 11}));
+  EXPECT_EQ(buf[0], 64);
+  ASSERT_NE(plat::GetGlyphOutline(dc, 'b', plat::GGO_GRAY8_BITMAP, &gm, 4096, buf.data(), nullptr), plat::GDI_ERROR);
+  EXPECT_EQ(gm.gmBlackBoxX, 6u);
+  EXPECT_EQ(gm.gmCellIncX, 8);
+  ASSERT_NE(plat::GetGlyphOutline(dc, 'a', plat::GGO_GRAY8_BITMAP, &gm, 4096, buf.data(), nullptr), plat::GDI_ERROR);
+  EXPECT_EQ(gm.gmBlackBoxX, 5u);
+}
+
 TEST_F(FontGlyphsTest, Handles) {
   EXPECT_EQ(plat::DeleteObject(font), 0);  // still selected
   EXPECT_EQ(plat::SelectObject(dc, nullptr), nullptr);

@@ -1,6 +1,6 @@
 // SDL keys as the virtual-key codes the game tests: the numeric pad follows
 // Num Lock, both Ctrl/Shift/Alt keys give the generic code, Alt makes system
-// keys.
+// keys; a held key repeats at Windows' timing.
 #include <gtest/gtest.h>
 
 #include "platform/sdl/sdl_keys.h"
@@ -54,6 +54,25 @@ TEST(SdlKeys, AltMakesSystemKeys) {
   EXPECT_TRUE(IsSystemKey(Key(SDL_SCANCODE_LALT, SDLK_LALT)));  // Alt's own release
   EXPECT_TRUE(IsSystemKey(Key(SDL_SCANCODE_F10, SDLK_F10)));
   EXPECT_FALSE(IsSystemKey(Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL)));
+}
+
+TEST(SdlKeys, AHeldKeyRepeatsAfter500MsThenEvery33) {
+  HeldKeyRepeat r;
+  EXPECT_FALSE(r.Due(0));  // nothing held
+  const std::uint32_t down = 0xFFFFFF00u;  // the clock wraps on the way
+  r.Press(down);
+  EXPECT_FALSE(r.Due(down + 499));
+  EXPECT_TRUE(r.Due(down + 500));
+  EXPECT_FALSE(r.Due(down + 500));
+  EXPECT_FALSE(r.Due(down + 532));
+  EXPECT_TRUE(r.Due(down + 533));
+  // A late pump gets one repeat, not the ones it missed.
+  EXPECT_TRUE(r.Due(down + 2000));
+  EXPECT_FALSE(r.Due(down + 2001));
+  r.Release();
+  EXPECT_FALSE(r.Due(down + 5000));
+  r.Press(down + 6000);  // a new press waits the first delay again
+  EXPECT_FALSE(r.Due(down + 6100));
 }
 
 }  // namespace

@@ -251,6 +251,9 @@ TEST_F(Choices, AReplayOffersOnlyTheWayTakenBefore) {
   game.Move(10, 10);
   KeyFrame(plat::VK_UP);
   EXPECT_EQ(engine().choiceSelected, 0) << "by key neither";
+  // The warp put the pointer on option 1, and a desktop reports the move; away
+  // from it, Down starts again from no selection.
+  game.Move(10, 10);
   KeyFrame(plat::VK_DOWN);
   EXPECT_EQ(engine().choiceSelected, 0);
   ClickOn(1);

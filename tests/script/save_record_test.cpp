@@ -5,7 +5,10 @@
 #include "data/config_data.h"
 #include "graphics/image.h"
 #include "script/save_record.h"
+#include "tests/script/message_fixture.h"
 #include "tests/script/script_fixture.h"
+#include "sound/sound_channel.h"
+#include "tools/lib/ogg_writer.h"
 
 using namespace testing_support;
 
@@ -245,6 +248,81 @@ TEST_F(SaveRecordTest, DamagedRecordsAreRefusedAndChangeNothing) {
   }
   std::uint8_t mode = 0;
   EXPECT_EQ(LoadSaveRecord(good.data(), kSaveRecordSize - 1, game.window(), &mode), "shorter than a record");
+}
+
+// The message window's pictures are there (solid colours, block glyphs).
+using SaveMessage = MessageTest;
+
+// How much of the bottom window's text area differs from the window itself.
+int LitPixels(Image* image) {
+  int lit = 0;
+  for (int y = 30; y < 80 && image && image->PixelAddress(0, 0); ++y)
+    for (int x = 80; x < 200; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, image->PixelAddress(x, y), 4);
+      lit += (v & 0xFFFFFF) != (kWindowColour & 0xFFFFFF);
+    }
+  return lit;
+}
+
+TEST_F(SaveMessage, AMessageComesBackTypedInTheWindowWaitingForItsClick) {
+  Run(Join({Cmd(0, 4, 0, 4, {}, "abcd"), Cmd(1, 4)}), 1, "msg.s");
+  gScene->previousMode = ModeMessage;
+  CaptureSaveRecord();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&SaveRecord);
+  std::vector<std::uint8_t> file(bytes, bytes + kSaveRecordSize);
+  Image::Copy(WindowComposite, 0, 0, WindowImage, 0, 0, WindowImage->Width(), WindowImage->Height());
+  ASSERT_EQ(LitPixels(WindowComposite), 0);
+  std::uint8_t mode = 0;
+  ASSERT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &mode), "");
+  EXPECT_EQ(mode, ModeMessage);
+  EXPECT_EQ(engine().subState, 3);
+  EXPECT_EQ(engine().windowShown, 1);
+  EXPECT_GT(LitPixels(WindowComposite), 100);  // the four characters, outlined
+}
+
+TEST_F(SaveMessage, AGameSavedAtAChoiceResumesAtItsBeginning) {
+  // 0 message "q"; 7 choicebegin; 11 option "a" -> 30; 20 choice 0; ... 30 end
+  Run(Join({Cmd(0, 4, 0, 1, {}, "q"), Cmd(28, 4), Cmd(29, 8, 1, 0, I32s({30}), "a"), Cmd(27, 4), Cmd(3, 4, 2),
+            Cmd(3, 4, 2), Cmd(1, 4)}),
+      1, "choice.s");
+  engine().SetSubState(0);
+  gScene->mode = ModeScript;  // past the message
+  game.RunFrames(3);
+  ASSERT_EQ(mode(), ModeChoice);
+  gScene->previousMode = ModeChoice;
+  CaptureSaveRecord();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&SaveRecord);
+  std::vector<std::uint8_t> file(bytes, bytes + kSaveRecordSize);
+  std::uint8_t resumeMode = 0;
+  ASSERT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &resumeMode), "");
+  EXPECT_EQ(resumeMode, ModeScript);
+  EXPECT_EQ(engine().IpOffset(), 5u);  // the op-28 command, which builds the options again
+  EXPECT_EQ(engine().subState, 0);
+}
+
+TEST_F(SaveMessage, TheMusicComesBackLoopingUnlessItIsSwitchedOff) {
+  auto ogg = tool::EncodeOggVorbis(tool::MakeTone(4410, 2, 44100), 2, 44100);
+  dir.Write("bgm/bgm07.ogg", std::string(ogg.begin(), ogg.end()));
+  for (const char* recorded : {"bgm07", "bgm07.ogg"}) {
+    for (int off : {0, 1}) {
+      SCOPED_TRACE(std::string(recorded) + (off ? " off" : " on"));
+      Run(Cmd(1, 4), 0, "m.s");
+      std::strcpy(gScene->bgmName, recorded);
+      gScene->previousMode = ModeScript;
+      CaptureSaveRecord();
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&SaveRecord);
+      std::vector<std::uint8_t> file(bytes, bytes + kSaveRecordSize);
+      gConfig.bgmOff = static_cast<std::uint8_t>(off);
+      std::uint8_t resumeMode = 0;
+      ASSERT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &resumeMode), "");
+      EXPECT_EQ(CurrentBgm != nullptr, off == 0);
+      EXPECT_STREQ(gScene->bgmName, recorded);
+      ASSERT_NE(engine().bgmName, nullptr);
+      EXPECT_STREQ(engine().bgmName.get(), recorded);
+    }
+  }
+  gConfig.bgmOff = 0;
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
 
 class ScriptTest : public ::testing::Test {
  protected:
+  explicit ScriptTest(const HarnessOptions& options = {}) : game(options) {}
+
   // Writes `plain` complemented as script\NAME.
   void StoreScript(const std::string& name, const Bytes& plain) {
     std::filesystem::create_directories(std::filesystem::path(game.gameDir()) / "script");

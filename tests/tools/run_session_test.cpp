@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "tests/harness/util/temp_dir.h"
 #include "tools/lib/ogg_writer.h"
+#include "tools/lib/movie_writer.h"
 #include "tools/run/run_session.h"
 
 using headless::InputEvent;
@@ -102,11 +103,12 @@ TEST_F(RunGameTest, AScriptRunsToTheTitleWithItsEvents) {
   o.script = "start.s";
   o.frames = 50;
   auto lines = Lines(RunTrace(o));
-  ASSERT_GE(lines.size(), 5u);
+  ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0], "0\tscript\tstart.s");
   EXPECT_EQ(lines[1], "2\tmessage\t\xE3\x81\x82\\t");
-  EXPECT_EQ(lines[2], "2\tmode\t3");
-  // The message mode has nothing to show yet; the frames run out.
+  EXPECT_EQ(lines[2], "2\tbacklog\t0\t\t\xE3\x81\x82\\t\t");
+  EXPECT_EQ(lines[3], "2\tmode\t3");
+  // The message waits for a click that never comes; the frames run out.
   EXPECT_EQ(lines[lines.size() - 2], "50\tend");
   EXPECT_EQ(lines.back().rfind("50\tvars\t0\t0\t0\t7\t0", 0), 0u) << lines.back();
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "save" / "Config.dat"));
@@ -236,6 +238,52 @@ TEST_F(RunGameTest, SoundLinesFollowTheChannels) {
     if (line.find("\tsound\t") != std::string::npos) sound.push_back(line.substr(line.find('\t') + 1));
   EXPECT_EQ(sound, (std::vector<std::string>{"sound\tvoice\t0\tlevel\t50", "sound\tvoice\t0\tplay\tv1.ogg",
                                              "sound\tvoice\t0\tstop"}));
+}
+
+// The red-then-blue movie as the opening movie: the trace tells it start and
+// end, the snapshots show its pictures over the black screen.
+TEST_F(RunGameTest, AMovieShowsInTheTraceAndTheSnapshots) {
+  struct Case {
+    const char* name;
+    bool file;
+    std::string input;
+    std::vector<std::string> lines;  // after the script line, mode lines left out
+  };
+  const Case cases[] = {
+      {"played out", true, "", {"2\tmovie\tkx_op.mpg", "1061\tmovie-end\tend"}},
+      {"cut short", true, "400 right\n", {"2\tmovie\tkx_op.mpg", "400\tmovie-end\tskipped"}},
+      {"missing", false, "", {"2\tmovie\tkx_op.mpg", "2\tbox\tError\tMOVIE", "2\tmovie-end\tfailed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir game;
+    StoreScript(game, "m.s", {3, 4, 24, 0, 1, 4, 0, 0});  // the opening movie, then the end
+    if (c.file) ASSERT_TRUE(tool::WriteMovie((game.path() / "kx_op.mpg").string(), tool::RedThenBlue()));
+    headless::RunOptions o;
+    o.gameDir = game.str();
+    o.script = "m.s";
+    std::string error;
+    ASSERT_TRUE(headless::ParseInput(c.input, &o.input, &error)) << error;
+    o.snapshots.push_back({300, (game.path() / "red.pam").string()});
+    o.snapshots.push_back({900, (game.path() / "blue.pam").string()});
+    std::vector<std::string> got;
+    for (const std::string& line : Lines(RunTrace(o)))
+      if (line.find("\tmovie") != std::string::npos || line.find("\tbox") != std::string::npos) got.push_back(line);
+    EXPECT_EQ(got, c.lines);
+    if (c.input.empty() && c.file) {
+      // Frame 300 is 398 ms into the movie, frame 900 998 ms (1 ms a frame, 100
+      // after PLAYFROM); it ends on frame 1061, at 1175 - 16.
+      for (const auto& [file, colour] : {std::pair{"red.pam", tool::kMovieRed}, {"blue.pam", tool::kMovieBlue}}) {
+        std::ifstream in(game.path() / file, std::ios::binary);
+        std::string pam((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t at = pam.find("ENDHDR\n") + 7 + (10 * 800 + 10) * 4;
+        ASSERT_LT(at + 2, pam.size());
+        std::uint32_t rgb = static_cast<std::uint8_t>(pam[at]) << 16 | static_cast<std::uint8_t>(pam[at + 1]) << 8 |
+                            static_cast<std::uint8_t>(pam[at + 2]);
+        EXPECT_EQ(tool::FrameOfColour(rgb), tool::FrameOfColour(colour)) << file << std::hex << " " << rgb;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "tools/run/headless_game.h"
 
+#include "frame/display.h"
 #include "frame/scene_state.h"
 #include "frame/winmain.h"
 #include "platform/fake/fake_files.h"
+#include "platform/ffmpeg/ffmpeg_movie.h"
 #include "sound/sound_device.h"
 
 namespace headless {
@@ -36,6 +38,7 @@ HeadlessGame::HeadlessGame(const GameOptions& options)
   plat::ResetKeyState();
   ResetSoundDevice();
   plat::InstallAudioBackend(&audio_);
+  plat::InstallFfmpegMovies();  // the movies play here too, so snapshots show them
   if (options.beforeStart) options.beforeStart(windows_);
   window_ = InitInstance(reinterpret_cast<plat::HINSTANCE>(&gameInstance), plat::SW_SHOWNORMAL);
   if (!window_) ended_ = true;
@@ -44,6 +47,7 @@ HeadlessGame::HeadlessGame(const GameOptions& options)
 
 HeadlessGame::~HeadlessGame() {
   End();
+  plat::InstallMovieOpener(nullptr);
   plat::InstallAudioBackend(nullptr);
   ResetSoundDevice();
 }
@@ -77,7 +81,21 @@ void HeadlessGame::RunFrame() {
   const std::size_t sleepsBefore = clock_.sleeps().size();
   ::RunFrame();
   if (timing_ == Timing::kAlwaysOneMore || clock_.sleeps().size() == sleepsBefore) clock_.Advance(1);
+  FollowCursorWarps();
   Pump();
+}
+
+// The fake window system only records warps; the desktop would move the
+// pointer and tell the window, at the client point the game aimed at.
+void HeadlessGame::FollowCursorWarps() {
+  const auto& moves = windows_.cursorMoves;
+  if (moves.size() == warpsFollowed_ || !window_ || !plat::IsWindow(window_)) return;
+  warpsFollowed_ = moves.size();
+  plat::RECT r;
+  plat::GetWindowRect(window_, &r);
+  if (gDisplay && !gDisplay->fullScreen) r.top += plat::GetSystemMetrics(plat::SM_CYCAPTION);
+  lastWarp_ = {moves.back().x - r.left, moves.back().y - r.top};
+  Move(lastWarp_.x, lastWarp_.y);
 }
 
 void HeadlessGame::RunFrames(int count) {

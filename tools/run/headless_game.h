@@ -2,7 +2,8 @@
 // engine and the base of the test harness.
 //
 // It installs a FakeClock, the null sound device on it, hand-made glyphs,
-// FakeDialogs and a FakeWindowSystem, points the virtual c:\game at the game
+// FakeDialogs, a FakeWindowSystem and the movie decoder (FFmpeg: movies play
+// here as in the program), points the virtual c:\game at the game
 // directory, and starts the game as the program does: the window is created,
 // WM_CREATE builds every object, the "save" directory is made. A frame
 // handles every queued message first, then runs one frame of the scene state
@@ -82,6 +83,12 @@ class HeadlessGame {
   std::uint32_t Pixel(int x, int y) const;
   const std::uint32_t* Picture() const;
 
+  // The game's cursor warps: how many reached the window, and the client
+  // point of the last one. As on the desktop, a warp made during a frame
+  // reaches the window as a mouse move before the next frame.
+  std::size_t warpsFollowed() const { return warpsFollowed_; }
+  plat::POINT lastWarp() const { return lastWarp_; }
+
   // The quit message arrived; its code.
   bool ended() const { return ended_; }
   int exitCode() const { return exitCode_; }
@@ -92,6 +99,8 @@ class HeadlessGame {
   virtual void OnQueueStuck() {}
 
  private:
+  void FollowCursorWarps();
+
   struct Services;
   std::unique_ptr<Services> services_;
   plat::FakeClock& clock_;
@@ -104,6 +113,8 @@ class HeadlessGame {
   plat::HWND window_ = nullptr;
   bool ended_ = false;
   int exitCode_ = 0;
+  std::size_t warpsFollowed_ = 0;
+  plat::POINT lastWarp_{0, 0};
 };
 
 }  // namespace headless

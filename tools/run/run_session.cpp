@@ -5,9 +5,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "frame/display.h"
 #include "frame/play_trace.h"
 #include "frame/scene_state.h"
+#include "graphics/image.h"
 #include "platform/msgbox.h"
 #include "script/save_record.h"
 #include "script/script_engine.h"
@@ -17,6 +17,24 @@
 
 namespace headless {
 namespace {
+
+// The layer number of "layerN", or -1.
+int LayerOf(const std::string& name) {
+  if (name.rfind("layer", 0) != 0 || name.size() < 6 || name.size() > 7) return -1;
+  int n = 0;
+  for (std::size_t i = 5; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n < kBackBufferEntry ? n : -1;
+}
+
+const Image* ImageNamed(const std::string& name) {
+  if (name == "composite") return WindowComposite;
+  if (name == "back") return BackBuffer();
+  const int layer = LayerOf(name);
+  return layer >= 0 ? ImageTable[layer] : nullptr;
+}
 
 const std::map<std::string, int>& KeyNames() {
   static const std::map<std::string, int> names = [] {
@@ -66,6 +84,7 @@ class Session {
   Session(const RunOptions& options, std::ostream& out)
       : options_(options), out_(out), game_(GameOptionsOf(options)) {
     trace::SetSink(&Session::Sink, this);
+    game_.glyphs().ServeBlockGlyphs(true);
     game_.dialogs().SetDefaultAnswer(options.answerCancel ? plat::IDCANCEL : plat::IDOK);
     game_.dialogs().onShow = [](const plat::RecordedBox& box) {
       trace::Emit({"box", trace::Text(box.caption), trace::Text(box.text)});
@@ -220,24 +239,24 @@ class Session {
     releases_.clear();
   }
 
-  // The game's own warps move the pointer; as on the desktop, the window then
-  // hears of the move.
+  // The game's own warps move the pointer (the window has heard of it).
   void FollowCursorWarps() {
-    const auto& moves = game_.windows().cursorMoves;
-    if (moves.size() == warpsSeen_ || !game_.window()) return;
-    warpsSeen_ = moves.size();
-    plat::RECT r;
-    plat::GetWindowRect(game_.window(), &r);
-    if (gDisplay && !gDisplay->fullScreen) r.top += plat::GetSystemMetrics(plat::SM_CYCAPTION);
-    pointer_ = {moves.back().x - r.left, moves.back().y - r.top};
-    game_.Move(pointer_.x, pointer_.y);
+    if (game_.warpsFollowed() == warpsSeen_) return;
+    warpsSeen_ = game_.warpsFollowed();
+    pointer_ = game_.lastWarp();
   }
 
   bool Snap(std::string* error) {
     for (const Snapshot& s : options_.snapshots) {
       if (s.frame != frame_) continue;
-      const auto* pixels = reinterpret_cast<const std::uint8_t*>(game_.Picture());
-      auto pam = tool::EncodePam(pixels, plat::kClientWidth, plat::kClientHeight, plat::kClientWidth * 4);
+      std::vector<std::uint8_t> pam;
+      if (s.image.empty()) {
+        const auto* pixels = reinterpret_cast<const std::uint8_t*>(game_.Picture());
+        pam = tool::EncodePam(pixels, plat::kClientWidth, plat::kClientHeight, plat::kClientWidth * 4);
+      } else {
+        const Image* image = ImageNamed(s.image);
+        pam = image ? tool::EncodePam(*image) : tool::EncodePam(nullptr, 0, 0, 0);
+      }
       if (!tool::WriteHostFile(s.path, pam)) {
         Fail(error, "cannot write " + s.path);
         return false;
@@ -278,6 +297,10 @@ class Session {
 };
 
 }  // namespace
+
+bool IsSnapshotImage(const std::string& name) {
+  return name == "composite" || name == "back" || LayerOf(name) >= 0;
+}
 
 bool ParseInput(const std::string& text, std::vector<InputEvent>* events, std::string* error) {
   std::istringstream lines(text);

@@ -6,8 +6,12 @@
 //   mode M                the mode at the end of a frame differs from its start
 //   script NAME           a script was loaded
 //   message TEXT          op 0 or op 62 stored its text (raw, marks included)
+//   backlog ROW SPEAKER TEXT VOICE  backlog row ROW was written (texts raw)
+//   read SCENE            scene SCENE was marked read for the first time
 //   box CAPTION TEXT      a message box was shown
 //   fault OPCODE OFFSET   the script halted on a fault, after its box
+//   movie NAME            a movie player was made for the file NAME (modes 24, 50)
+//   movie-end REASON      it ended: end, skipped (right click, Esc, KP0, Ctrl) or failed (unplayable)
 //   save FILE             a record was captured and written to FILE (--save)
 //   load FILE             FILE was read and restored (--load); or
 //   load-refused FILE WHY it was refused, and play stays as it was
@@ -23,7 +27,9 @@
 // click's or key's release follows before frame F+1. Ctrl held sends the key
 // repeats of a held key before every frame. The pointer starts at (0,0) and
 // stays where the last move, click X Y or the game's own cursor warp put it.
-// A run started with --script or --load ends when the title mode is reached.
+// A run started with --script or --load ends when the title mode is reached;
+// without them the run starts as the program does: the intro, then the title.
+// Characters without a hand-made glyph are drawn as blocks of their cell.
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -51,7 +57,14 @@ bool ParseInput(const std::string& text, std::vector<InputEvent>* events, std::s
 struct Snapshot {
   long frame = 0;
   std::string path;  // host path of the PAM file
+  // "" the window's picture; "composite" the message window's composite,
+  // "back" the back buffer, "layerN" layer N (0..63): as they are after the
+  // frame. A missing image writes an empty picture.
+  std::string image;
 };
+
+// True for the image names a snapshot accepts.
+bool IsSnapshotImage(const std::string& name);
 
 struct RunOptions {
   std::string gameDir;
