@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/pixman_picture.h"
 #include "bench/support/ratio.h"
+#include "bench/support/repeat.h"
 #include "frame/scene_state.h"
 #include "graphics/image.h"
 #include "script/script_engine.h"
@@ -38,26 +40,7 @@ Image* Picture(int w, int h, PixelFn f) {
   return image;
 }
 
-// Pixman blends premultiplied pixels: its copy of a picture scales each
-// colour by its alpha.
-struct PixmanPicture {
-  std::vector<std::uint32_t> pixels;
-  pixman_image_t* image = nullptr;
-  PixmanPicture(const Image& from) : pixels(static_cast<std::size_t>(from.Width()) * from.Height()) {
-    for (int y = 0; y < from.Height(); ++y) {
-      const std::uint32_t* row = from.GetSurface()->Row(y);
-      for (int x = 0; x < from.Width(); ++x) {
-        const std::uint32_t p = row[x], a = p >> 24;
-        const std::uint32_t r = (p >> 16 & 0xFF) * a / 255, g = (p >> 8 & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
-        pixels[static_cast<std::size_t>(y) * from.Width() + x] = a << 24 | r << 16 | g << 8 | b;
-      }
-    }
-    image = pixman_image_create_bits(PIXMAN_a8r8g8b8, from.Width(), from.Height(), pixels.data(), from.Width() * 4);
-  }
-  ~PixmanPicture() { pixman_image_unref(image); }
-  PixmanPicture(const PixmanPicture&) = delete;
-  PixmanPicture& operator=(const PixmanPicture&) = delete;
-};
+using bench::PixmanPicture;
 
 // A body of ellipses: opaque inside, a soft rim, clear outside.
 std::uint32_t Body(int x, int y, int w, int h, std::uint32_t colour) {
@@ -185,14 +168,7 @@ PixmanPlay& ThePixmanPlay() {
   return play;
 }
 
-template <class P, P& (*Get)(), void (P::*Step)()>
-void Repeat(benchmark::State& state) {
-  P& play = Get();
-  for (auto _ : state) {
-    (play.*Step)();
-    benchmark::ClobberMemory();
-  }
-}
+using bench::Repeat;
 BENCHMARK(Repeat<Play, ThePlay, &Play::Frame>)->Name("BM_PlayFrame")->Unit(benchmark::kMicrosecond);
 BENCHMARK(Repeat<PixmanPlay, ThePixmanPlay, &PixmanPlay::Frame>)
     ->Name("BM_PixmanPlayFrame")

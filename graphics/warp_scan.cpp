@@ -176,17 +176,28 @@ void FactorSamplesSse2(std::uint32_t* row, const Surface& src, std::uint32_t key
 }
 #endif
 
-// The samples move linearly, so when the first and the last lie inside the
-// source, all do.
+// The samples move linearly, so those inside the source form one run: the
+// samples outside, which leave their pixels, are cut off both ends (a span
+// whose ends fall on the source's far edges loses a pixel or two), and when
+// what is left starts and ends inside, it is inside throughout.
 template <PixelOp kOp>
-void DrawSpan(std::uint32_t* row, const Surface& src, std::uint32_t key, const Span& s, const Operation& op) {
+void DrawSpan(std::uint32_t* row, const Surface& src, std::uint32_t key, const Span& whole, const Operation& op) {
   const Factors k(op);
-  const std::int64_t last = s.x1 - 1 - s.x0;
   auto inside = [&src](__int128 u, __int128 v) {
     const __int128 su = u >> kFrac, sv = v >> kFrac;
     return su >= 0 && sv >= 0 && su < src.Width() && sv < src.Height();
   };
-  if (inside(s.u, s.v) && inside(s.u - static_cast<__int128>(s.du) * last, s.v - static_cast<__int128>(s.dv) * last)) {
+  auto insideAt = [&](std::int64_t x) {
+    const __int128 i = x - whole.x0;
+    return inside(whole.u - static_cast<__int128>(whole.du) * i, whole.v - static_cast<__int128>(whole.dv) * i);
+  };
+  constexpr int kTrimmed = 4;
+  Span s = whole;
+  for (int n = 0; n < kTrimmed && s.x0 < s.x1 && !inside(s.u, s.v); ++n, ++s.x0, s.u -= s.du, s.v -= s.dv) {
+  }
+  for (int n = 0; n < kTrimmed && s.x1 > s.x0 && !insideAt(s.x1 - 1); ++n) --s.x1;
+  if (s.x0 >= s.x1) return;
+  if (inside(s.u, s.v) && insideAt(s.x1 - 1)) {
 #if defined(__SSE2__)
     if constexpr (kOp == PixelOp::Factor || kOp == PixelOp::FactorUnkeyed) {
       Span rest = s;

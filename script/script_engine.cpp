@@ -69,6 +69,7 @@ ScriptEngine* ScriptEngine::Init(HWND window) {
   GaijiImage = LoadedPicture(hwnd, "system\\gaiji.bmp");
   WindowButtonsLitImage = LoadedPicture(hwnd, "system\\window_p.bmp");
   ChoiceLitImage = LoadedPicture(hwnd, "system\\select_p.bmp");
+  for (Image*& slot : EffectImages) slot = nullptr;
   WorkSurface = new Image();
   WorkSurface->Create(hwnd, 800, 600, 32);
   WorkSurface->FillRect(0, 0, 800, 600, 0);

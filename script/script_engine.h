@@ -170,7 +170,7 @@ class ScriptEngine {
   std::uint32_t OpSetWindowStyle(ScriptCommand& c);
   std::uint32_t OpRedrawLastLines(ScriptCommand& c);
   std::uint32_t OpSetSlotMask(ScriptCommand& c);
-  std::uint32_t OpSlotAlphaWave(ScriptCommand& c);
+  std::uint32_t OpSetSlotSine(ScriptCommand& c);
   std::uint32_t OpColourFade(ScriptCommand& c);
   std::uint32_t OpWaitSlots(ScriptCommand& c);
   std::uint32_t OpResetSlots(ScriptCommand& c);
@@ -178,7 +178,7 @@ class ScriptEngine {
   std::uint32_t OpDrawSlotsWave(ScriptCommand& c);
   std::uint32_t OpParticleByte(ScriptCommand& c);
   std::uint32_t OpShowSpriteFace(ScriptCommand& c);
-  std::uint32_t OpIdle(ScriptCommand& c);
+  std::uint32_t OpSlotIdle(ScriptCommand& c);
   std::uint32_t OpRedrawWindow(ScriptCommand& c);
   std::uint32_t OpWindowFade(ScriptCommand& c);
   std::uint32_t OpNumberedEyeCatch(ScriptCommand& c);
@@ -188,7 +188,7 @@ class ScriptEngine {
   std::uint32_t OpOverlayStart(ScriptCommand& c);
   std::uint32_t OpOverlayStop(ScriptCommand& c);
   std::uint32_t OpWaitClick(ScriptCommand& c);
-  std::uint32_t OpSlotAngle(ScriptCommand& c);
+  std::uint32_t OpSetSlotSineStart(ScriptCommand& c);
   std::uint32_t OpClearSlot(ScriptCommand& c);
   std::uint32_t OpLoadCharaImage(ScriptCommand& c);
 
@@ -280,13 +280,34 @@ class ScriptEngine {
   RECT optionRect[3];
   HWND hwnd;
 
-  // Effect-slot state that the composed frame reads (the slot commands write
-  // it): rows 0-3 of slotCurrent are the destination x, y, width and height,
-  // row 8 the alpha.
+  // The ten effect slots (slot_commands.cpp, slot_waits.cpp, slot_motion.cpp,
+  // slot_drawing.cpp), indexed by the slot number. Rows 0-7 of slotStart,
+  // slotCurrent and slotTarget are the destination x, y, width, height and the
+  // source x, y, width, height; row 8 is the alpha base, the current alpha and
+  // the amplitude of the alpha sine. Angles are degrees, times milliseconds of
+  // the multimedia clock. Not saved.
+  std::int16_t slotStart[9][10];
+  std::int32_t slotFixedAngle[10];  // non-zero replaces the turning angle
+  std::int32_t slotStartAngle[10];  // a slot is drawn turned only while this is non-zero
   std::int16_t slotCurrent[9][10];
-  std::int32_t slotStartAngle[10];
+  std::int32_t slotAngle[10];
+  std::int16_t slotTarget[9][10];
+  std::int32_t slotEaseRange[10];
+  std::int32_t slotTargetAngle[10];
+  std::int32_t slotSineRamp[10];
+  std::int32_t slotDuration[10];  // 0: neither moves nor turns
+  std::int32_t slotDelay[10];
+  std::uint32_t slotStartTime[10];
+  std::uint32_t slotMotionStart[10];
+  std::uint32_t slotSineClock[10];  // also the clock of the turning
   std::uint8_t slotActive[10];
-  std::uint8_t slotMask;
+  std::int32_t slotWaitTime;
+  std::uint32_t slotWaitStart;
+  std::int32_t slotSineStart[10];
+  std::int32_t slotSineTarget[10];
+  std::uint8_t slotSineOn[10];
+  std::uint8_t slotKind[10];  // motion kind; 20 and 21 also choose the additive and multiplying blends
+  std::uint8_t slotMask;      // rule mask of the mask mode, 0 off; one for all slots
   // Shake and interludes (shake.cpp, eye_catches.cpp).
   // The rotation of a kind-10 shake, step 6 of ComposeFrame: layer 1,
   // enlarged and turned, over the back buffer; then layer 1 is cleared.
@@ -327,9 +348,10 @@ extern Image* ChoiceBaseImage;
 extern Image* ChoiceLitImage;
 extern Image* GaijiImage;
 extern Image* PageImage;
-extern Image* WorkSurface;
-// The effect-slot pictures; a null entry is an empty slot.
+// The pictures of the ten effect slots (null: an empty slot), and the
+// 800x600 work picture of their turned drawing.
 extern Image* EffectImages[10];
+extern Image* WorkSurface;
 // The pictures of the sprites and overlays (script/sprites.cpp,
 // layer_commands.cpp, overlays.cpp): one sprite picture and one face atlas
 // per sprite slot (no command loads an atlas), the atlas row of each slot

@@ -37,10 +37,10 @@ struct HandlerTable {
         &E::OpSeChannelPlay, &E::OpSetDay, &E::OpSetWeather, &E::OpEyeCatch, &E::OpOverlayLayer, &E::OpNothing,
         &E::OpNothing, &E::OpNothing, &E::OpKeepByte, &E::OpJumpOnEnding, &E::OpLoadImage, &E::OpSetSlot,
         &E::OpSilentMessage, &E::OpSetParticles, &E::OpSetWindowStyle, &E::OpRedrawLastLines, &E::OpSetSlotMask,
-        &E::OpSlotAlphaWave, &E::OpColourFade, &E::OpWaitSlots, &E::OpResetSlots, &E::OpStartSlot,
-        &E::OpDrawSlotsWave, &E::OpParticleByte, &E::OpShowSpriteFace, &E::OpIdle, &E::OpRedrawWindow,
+        &E::OpSetSlotSine, &E::OpColourFade, &E::OpWaitSlots, &E::OpResetSlots, &E::OpStartSlot,
+        &E::OpDrawSlotsWave, &E::OpParticleByte, &E::OpShowSpriteFace, &E::OpSlotIdle, &E::OpRedrawWindow,
         &E::OpWindowFade, &E::OpNumberedEyeCatch, &E::OpShowWindowStrip, &E::OpShakeStart, &E::OpShakeStop,
-        &E::OpOverlayStart, &E::OpOverlayStop, &E::OpWaitClick, &E::OpSlotAngle, &E::OpClearSlot,
+        &E::OpOverlayStart, &E::OpOverlayStop, &E::OpWaitClick, &E::OpSetSlotSineStart, &E::OpClearSlot,
         &E::OpSetConfigByte, &E::OpLoadCharaImage,
     };
     for (int i = 0; i < kOpcodeCount; ++i) at[i] = list[i];
