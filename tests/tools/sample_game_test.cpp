@@ -19,7 +19,7 @@
 #include "script/script_engine.h"
 #include "sound/sound_channel.h"
 #include "tests/harness/util/temp_dir.h"
-#include "tests/tools/tool_runner.h"
+#include "tests/tools/sample_game_dir.h"
 #include "tools/lib/file_io.h"
 #include "tools/run/headless_game.h"
 #include "tools/run/run_session.h"
@@ -82,19 +82,21 @@ constexpr int kFirstOption = 170, kSecondOption = 270;
 
 class SampleGame : public ::testing::Test {
  protected:
-  // Made once: the game takes seconds to draw, synthesise and encode.
+  // A copy of the game, made once per build (it takes seconds to draw,
+  // synthesise and encode).
   static void SetUpTestSuite() {
     dir_ = new TempDir();
-    made_ = new ToolOutcome(RunTool("sample '" + dir_->str() + "'"));
+    const std::filesystem::path made = SampleGameDir(&error_);
+    std::error_code ec;
+    if (!made.empty()) std::filesystem::copy(made, dir_->path(), std::filesystem::copy_options::recursive, ec);
+    if (ec) error_ = "cannot copy the game: " + ec.message();
   }
   static void TearDownTestSuite() {
-    delete made_;
     delete dir_;
-    made_ = nullptr;
     dir_ = nullptr;
   }
 
-  void SetUp() override { ASSERT_EQ(made_->status, 0) << made_->out; }
+  void SetUp() override { ASSERT_EQ(error_, ""); }
 
   // Fresh settings for each run: nothing read yet, text typed at once (a
   // headless click lasts one frame, too short to hurry the typing).
@@ -128,11 +130,11 @@ class SampleGame : public ::testing::Test {
   }
 
   static TempDir* dir_;
-  static ToolOutcome* made_;
+  static std::string error_;
 };
 
 TempDir* SampleGame::dir_ = nullptr;
-ToolOutcome* SampleGame::made_ = nullptr;
+std::string SampleGame::error_;
 
 TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   const std::vector<Line> lines = Play("start.s", kFirstOption, 20000);
@@ -141,9 +143,9 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   // The opening movie, a transition, messages, the voice inside a line,
   // the page style's fade and page end, its window fade, the line only the
   // backlog keeps, the choice, the pan, screen effects, the colour fade,
-  // the slots' timed wait, a voice waited for, the day logo, both
+  // the slots moving, a voice waited for, the day logo, both
   // eye-catches, the text cards, the staff roll, the title.
-  EXPECT_TRUE(InOrder(Modes(lines), {24, 4, 3, 23, 37, 55, 41, 36, 17, 25, 5, 35, 18, 52, 42, 19, 44, 46, 50, 1}));
+  EXPECT_TRUE(InOrder(Modes(lines), {24, 4, 3, 23, 37, 55, 41, 36, 17, 25, 5, 35, 38, 52, 42, 19, 44, 46, 50, 1}));
   ASSERT_FALSE(Modes(lines).empty());
   EXPECT_EQ(Modes(lines).back(), 1);
 
