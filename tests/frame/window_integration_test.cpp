@@ -1,8 +1,9 @@
 // The built game in a real X server (Xvfb, started here on a free display):
 // the window, the second start, Alt+Enter, the close question answered OK
 // from the keyboard, SIGTERM, and a held Ctrl; the pace of frames and paints
-// through the real window system; and the opening movie played in the real
-// window. Skipped when Xvfb or xdotool is missing.
+// through the real window system; the opening movie played in the real
+// window; and the first minute of the sample game with SDL's disk sound
+// driver. Skipped when Xvfb or xdotool is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -34,6 +35,8 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/window.h"
 #include "tests/harness/util/temp_dir.h"
+#include "tests/tools/sample_game_dir.h"
+#include "tools/lib/file_io.h"
 #include "tools/lib/movie_writer.h"
 
 #ifndef VELMORA_BINARY
@@ -441,6 +444,87 @@ TEST_F(RealWindow, AHeldCtrlRepeatsAndCutsTheIntroShort) {
   Capture("xdotool keydown Control_L");
   EXPECT_TRUE(WaitFor([&] { return fs::exists(ConfigPath()); }, 8s)) << "the title was not reached";
   Capture("xdotool keyup Control_L");
+  kill(game_, SIGTERM);
+  EXPECT_EQ(WaitExit(game_, 30s), 0);
+}
+
+// The first minute of the sample game as a player sees and hears it: the
+// intro cut short with Ctrl, the title picture with its music (written by
+// SDL's disk driver), new game, the opening movie, then the first message
+// typed over the first background.
+struct Screen {
+  Display* display = nullptr;
+  Window window = 0;
+  std::uint32_t At(int x, int y) const {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    const std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
+  // Pixels of a box brighter than 0xE0 in every channel: typed text.
+  int Bright(int x, int y, int w, int h) const {
+    XImage* image = XGetImage(display, window, x, y, w, h, AllPlanes, ZPixmap);
+    if (!image) return -1;
+    int n = 0;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        const unsigned long p = XGetPixel(image, i, j);
+        n += (p >> 16 & 0xFF) > 0xE0 && (p >> 8 & 0xFF) > 0xE0 && (p & 0xFF) > 0xE0;
+      }
+    XDestroyImage(image);
+    return n;
+  }
+};
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+TEST_F(RealWindow, PlaysTheFirstMinuteOfTheSampleGame) {
+  std::string error;
+  const fs::path made = testing_support::SampleGameDir(&error);
+  ASSERT_FALSE(made.empty()) << error;
+  std::error_code ec;
+  fs::copy(made, game_dir_.path(), fs::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const fs::path sound = runtime_.path() / "sound.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+  const std::string id = StartGame();
+  ASSERT_FALSE(id.empty()) << "no window appeared";
+  Screen screen{XOpenDisplay(display_.c_str()), static_cast<Window>(std::stoul(id, nullptr, 16))};
+  ASSERT_NE(screen.display, nullptr);
+
+  // The title: the sky at the top of title_bg01.bmp, the menu's labels.
+  Capture("xdotool windowfocus --sync " + id);
+  Capture("xdotool keydown Control_L");
+  const bool title = WaitFor([&] { return screen.At(400, 0) == 0x141033; }, 60s);
+  Capture("xdotool keyup Control_L");
+  ASSERT_TRUE(title) << "the title did not show: " << std::hex << screen.At(400, 0);
+  std::this_thread::sleep_for(1500ms);  // the title's fade in, then its music for a while
+  EXPECT_GT(screen.Bright(600, 264, 150, 24), 40) << "no NEW GAME label";
+
+  // The title music, as the disk driver wrote it: 16-bit stereo samples.
+  const auto heard = tool::ReadHostFile(sound.string());
+  ASSERT_TRUE(heard.has_value());
+  int peak = 0;
+  for (std::size_t i = 0; i + 1 < heard->size(); i += 2)
+    peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>((*heard)[i] | (*heard)[i + 1] << 8))));
+  EXPECT_GT(peak, 2000) << heard->size() << " bytes of sound";
+
+  // New game: the opening movie, then the first background and message.
+  // A press held for a few frames, as a hand's is (a press and release
+  // between two frames would not be seen).
+  Capture("xdotool mousemove --window " + id + " 673 274 mousedown 1 sleep 0.1 mouseup 1");
+  EXPECT_TRUE(WaitFor([&] { return Near(screen.At(400, 4), 0x3C78C8, 24); }, 60s))
+      << "the first background did not show: " << std::hex << screen.At(400, 4);
+  // Typed in white on the window: the first line at y 483.
+  EXPECT_TRUE(WaitFor([&] { return screen.Bright(84, 483, 500, 26) > 200; }, 30s))
+      << "no text typed: " << screen.Bright(84, 483, 500, 26) << " bright pixels, " << std::hex << screen.At(400, 4);
+  XCloseDisplay(screen.display);
   kill(game_, SIGTERM);
   EXPECT_EQ(WaitExit(game_, 30s), 0);
 }
