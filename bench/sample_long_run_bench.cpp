@@ -10,6 +10,9 @@
 // handler; after a while there the run goes back to the title, as the
 // screen will. On the title the clicks go to the new-game button, so that
 // the run plays rather than quits.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +53,10 @@ class Player {
     // Out of 2,000: a click every 25 frames or so, a right click and a
     // wheel turn every 1,000, a move every 50, Ctrl every 1,000 for a while.
     if (roll < 80) {
-      if (title) x_ = 673, y_ = 274;  // new game: the run plays on, never quits
+      if (title) {  // new game: the run plays on, never quits
+        x_ = 673, y_ = 274;
+        game_.Move(x_, y_);
+      }
       game_.ButtonDown(plat::WM_LBUTTONDOWN, x_, y_);
       release_ = plat::WM_LBUTTONUP;
     } else if (roll < 82 && !title) {
@@ -85,12 +91,18 @@ class Player {
 int main() {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmora-long-run";
   std::filesystem::remove_all(dir);
-  plat::InstallFreeTypeGlyphs();
-  std::string error;
-  if (!tool::MakeSampleGame(VELMORA_SAMPLES_DIR, dir.string(), nullptr, &error)) {
-    std::fprintf(stderr, "sample: %s\n", error.c_str());
-    return 1;
+  // Made in a child process, so that the memory its making takes is not
+  // counted in the game's.
+  const pid_t maker = fork();
+  if (maker == 0) {
+    plat::InstallFreeTypeGlyphs();
+    std::string error;
+    const bool made = tool::MakeSampleGame(VELMORA_SAMPLES_DIR, dir.string(), nullptr, &error);
+    if (!made) std::fprintf(stderr, "sample: %s\n", error.c_str());
+    _exit(made ? 0 : 1);
   }
+  int status = 0;
+  if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
   headless::GameOptions options;
   options.gameDir = dir.string();
   options.timing = headless::Timing::kOneWithoutSleep;
@@ -99,12 +111,18 @@ int main() {
   {
     headless::HeadlessGame game(options);
     Player player(game);
-    int stuck = 0;
-    for (long frame = 1; frame <= kFrames && !game.ended(); ++frame) {
+    int stuck = 0, lastMode = -1;
+    long frame = 1;
+    for (; frame <= kFrames && !game.ended(); ++frame) {
+      lastMode = gScene ? gScene->mode : -1;
       player.BeforeFrame();
       game.RunFrame();
       player.AfterFrame();
-      game.clock().ClearSleeps();  // the fake clock's record, not the game's memory
+      // The fakes' records of sleeps, repaint requests and presents are the
+      // test backend's, not the game's memory.
+      game.clock().ClearSleeps();
+      game.windows().invalidations.clear();
+      game.windows().presents.clear();
       const bool handled = gScene && (HandlerOf(gScene->mode).screen || HandlerOf(gScene->mode).engine);
       stuck = handled ? 0 : stuck + 1;
       if (stuck > kStuckFrames) {
@@ -123,7 +141,7 @@ int main() {
     boxes = static_cast<long>(game.dialogs().boxes().size());
     for (const auto& box : game.dialogs().boxes())
       std::printf("box %s %s\n", plat::Cp932ToUtf8(box.caption).c_str(), plat::Cp932ToUtf8(box.text).c_str());
-    if (game.ended()) std::printf("the game ended early\n");
+    if (game.ended()) std::printf("the game ended at frame %ld, in mode %d\n", frame, lastMode);
   }
   std::printf("rss-growth %ld kB (from frame %ld to the peak)\nreturns-to-title %ld\nboxes %ld\n", peak - first,
               kSampleEvery, returns, boxes);

@@ -5,6 +5,7 @@
 // and names make its stamp). Each test plays its own copy, so that the
 // settings and saves a run writes never meet another run's.
 #pragma once
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 

@@ -107,102 +107,123 @@ void CopyBox(Canvas& c, WordReader& r) {
         c.At(dx + x, dy + y) = source.At(from.x + x, from.y + y);
 }
 
-// One drawing statement; false for a word that names none.
-bool Draw(Canvas& c, const std::string& op, WordReader& r) {
-  if (op == "fill") {
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) FillBox(c, {0, 0, c.width, c.height}, colour);
-  } else if (op == "box" || op == "rect") {
-    const Box b = ReadBox(r);
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) (op == "box" ? FillBox : Rectangle)(c, b, colour);
-  } else if (op == "vgrad" || op == "hgrad") {
-    const Box b = ReadBox(r);
-    const std::uint32_t from = r.Colour("first colour"), to = r.Colour("second colour");
-    r.End();
-    if (r.ok()) GradientBox(c, b, from, to, op == "vgrad");
-  } else if (op == "radial") {
-    const PointF p = ReadPoint(r);
-    const double radius = r.Number("radius");
-    const std::uint32_t inner = r.Colour("inner colour"), outer = r.Colour("outer colour");
-    r.End();
-    if (r.ok()) RadialGradient(c, p.x, p.y, radius, inner, outer);
-  } else if (op == "frame") {
-    const Box b = ReadBox(r);
-    const int t = r.Int("thickness");
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) Frame(c, b, t, colour);
-  } else if (op == "round") {
-    const Box b = ReadBox(r);
-    const double radius = r.Number("radius");
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) RoundedBox(c, b, radius, colour);
-  } else if (op == "disc" || op == "ellipse") {
-    const PointF p = ReadPoint(r);
-    const double rx = r.Number("radius"), ry = op == "disc" ? rx : r.Number("radius y");
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) Ellipse(c, p.x, p.y, rx, ry, colour);
-  } else if (op == "ring") {
-    const PointF p = ReadPoint(r);
-    const double radius = r.Number("radius"), t = r.Number("thickness");
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) Ring(c, p.x, p.y, radius, t, colour);
-  } else if (op == "line") {
-    const PointF a = ReadPoint(r), b = ReadPoint(r);
-    const double t = r.Number("thickness");
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) Line(c, a, b, t, colour);
-  } else if (op == "poly") {
-    const std::uint32_t colour = r.Colour("colour");
-    std::vector<PointF> points;
-    while (r.More() && r.ok()) points.push_back(ReadPoint(r));
-    if (points.size() < 3) r.Fail("a polygon needs three points");
-    if (r.ok()) Polygon(c, points, colour);
-  } else if (op == "star") {
-    const PointF p = ReadPoint(r);
-    const double radius = r.Number("radius");
-    const int tips = r.Int("tips");
-    const double inner = r.Number("inner");
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) Star(c, p.x, p.y, radius, tips, inner, colour);
-  } else if (op == "text" || op == "ctext" || op == "rtext") {
-    DrawTextStatement(c, r, op[0] == 'c' ? 'c' : (op[0] == 'r' ? 'r' : 'l'));
-  } else if (op == "vtext") {
-    DrawColumn(c, r);
-  } else if (op == "grain") {
-    const Box b = ReadBox(r);
-    const int seed = r.Int("seed"), amount = r.Int("amount");
-    r.End();
-    if (r.ok()) Grain(c, b, static_cast<std::uint64_t>(seed), amount);
-  } else if (op == "specks") {
-    const Box b = ReadBox(r);
-    const int seed = r.Int("seed"), count = r.Int("count"), size = r.Int("size");
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) Specks(c, b, static_cast<std::uint64_t>(seed), count, size, colour);
-  } else if (op == "clouds") {
-    const Box b = ReadBox(r);
-    const int seed = r.Int("seed"), scale = r.Int("scale");
-    const double cover = r.Number("cover");
-    const std::uint32_t colour = r.Colour("colour");
-    r.End();
-    if (r.ok()) Clouds(c, b, static_cast<std::uint64_t>(seed), scale, cover, colour);
-  } else if (op == "rule") {
-    DrawRule(c, r);
-  } else if (op == "copy") {
-    CopyBox(c, r);
-  } else {
-    return false;
-  }
-  return true;
+void Gradient(Canvas& c, WordReader& r, bool vertical) {
+  const Box b = ReadBox(r);
+  const std::uint32_t from = r.Colour("first colour"), to = r.Colour("second colour");
+  r.End();
+  if (r.ok()) GradientBox(c, b, from, to, vertical);
+}
+
+// disc CX CY R C, or ellipse CX CY RX RY C.
+void EllipseStatement(Canvas& c, WordReader& r, bool round) {
+  const PointF p = ReadPoint(r);
+  const double rx = r.Number("radius"), ry = round ? rx : r.Number("radius y");
+  const std::uint32_t colour = r.Colour("colour");
+  r.End();
+  if (r.ok()) Ellipse(c, p.x, p.y, rx, ry, colour);
+}
+
+using DrawingFn = void (*)(Canvas& c, WordReader& r);
+
+// Reads the rest of a statement's words, then draws when they were all good.
+template <typename DrawFn>
+void DrawIfGood(WordReader& r, DrawFn draw) {
+  r.End();
+  if (r.ok()) draw();
+}
+
+// The drawing statements by name; each reads its words in order.
+const std::map<std::string, DrawingFn>& Drawings() {
+  static const std::map<std::string, DrawingFn> table{
+      {"fill", [](Canvas& c, WordReader& r) {
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { FillBox(c, {0, 0, c.width, c.height}, colour); });
+       }},
+      {"box", [](Canvas& c, WordReader& r) {
+         const Box b = ReadBox(r);
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { FillBox(c, b, colour); });
+       }},
+      {"rect", [](Canvas& c, WordReader& r) {
+         const Box b = ReadBox(r);
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { Rectangle(c, b, colour); });
+       }},
+      {"vgrad", [](Canvas& c, WordReader& r) { Gradient(c, r, true); }},
+      {"hgrad", [](Canvas& c, WordReader& r) { Gradient(c, r, false); }},
+      {"radial", [](Canvas& c, WordReader& r) {
+         const PointF p = ReadPoint(r);
+         const double radius = r.Number("radius");
+         const std::uint32_t inner = r.Colour("inner colour"), outer = r.Colour("outer colour");
+         DrawIfGood(r, [&] { RadialGradient(c, p.x, p.y, radius, inner, outer); });
+       }},
+      {"frame", [](Canvas& c, WordReader& r) {
+         const Box b = ReadBox(r);
+         const int t = r.Int("thickness");
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { Frame(c, b, t, colour); });
+       }},
+      {"round", [](Canvas& c, WordReader& r) {
+         const Box b = ReadBox(r);
+         const double radius = r.Number("radius");
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { RoundedBox(c, b, radius, colour); });
+       }},
+      {"disc", [](Canvas& c, WordReader& r) { EllipseStatement(c, r, true); }},
+      {"ellipse", [](Canvas& c, WordReader& r) { EllipseStatement(c, r, false); }},
+      {"ring", [](Canvas& c, WordReader& r) {
+         const PointF p = ReadPoint(r);
+         const double radius = r.Number("radius"), t = r.Number("thickness");
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { Ring(c, p.x, p.y, radius, t, colour); });
+       }},
+      {"line", [](Canvas& c, WordReader& r) {
+         const PointF a = ReadPoint(r), b = ReadPoint(r);
+         const double t = r.Number("thickness");
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { Line(c, a, b, t, colour); });
+       }},
+      {"poly", [](Canvas& c, WordReader& r) {
+         const std::uint32_t colour = r.Colour("colour");
+         std::vector<PointF> points;
+         while (r.More() && r.ok()) points.push_back(ReadPoint(r));
+         if (points.size() < 3) r.Fail("a polygon needs three points");
+         DrawIfGood(r, [&] { Polygon(c, points, colour); });
+       }},
+      {"star", [](Canvas& c, WordReader& r) {
+         const PointF p = ReadPoint(r);
+         const double radius = r.Number("radius");
+         const int tips = r.Int("tips");
+         const double inner = r.Number("inner");
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { Star(c, p.x, p.y, radius, tips, inner, colour); });
+       }},
+      {"text", [](Canvas& c, WordReader& r) { DrawTextStatement(c, r, 'l'); }},
+      {"ctext", [](Canvas& c, WordReader& r) { DrawTextStatement(c, r, 'c'); }},
+      {"rtext", [](Canvas& c, WordReader& r) { DrawTextStatement(c, r, 'r'); }},
+      {"vtext", DrawColumn},
+      {"grain", [](Canvas& c, WordReader& r) {
+         const Box b = ReadBox(r);
+         const int seed = r.Int("seed"), amount = r.Int("amount");
+         DrawIfGood(r, [&] { Grain(c, b, static_cast<std::uint64_t>(seed), amount); });
+       }},
+      {"specks", [](Canvas& c, WordReader& r) {
+         const Box b = ReadBox(r);
+         const int seed = r.Int("seed"), count = r.Int("count"), size = r.Int("size");
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { Specks(c, b, static_cast<std::uint64_t>(seed), count, size, colour); });
+       }},
+      {"clouds", [](Canvas& c, WordReader& r) {
+         const Box b = ReadBox(r);
+         const int seed = r.Int("seed"), scale = r.Int("scale");
+         const double cover = r.Number("cover");
+         const std::uint32_t colour = r.Colour("colour");
+         DrawIfGood(r, [&] { Clouds(c, b, static_cast<std::uint64_t>(seed), scale, cover, colour); });
+       }},
+      {"rule", DrawRule},
+      {"copy", CopyBox},
+  };
+  return table;
 }
 
 std::vector<std::uint8_t> Encode(const Canvas& c, int depth) {
@@ -273,7 +294,12 @@ bool Statement(Building& current, const DescriptionLine& line, std::map<std::str
 
 bool DrawStatement(Canvas& canvas, const DescriptionLine& line, std::string* error) {
   WordReader r(line);
-  if (!Draw(canvas, line.words[0], r)) r.Fail("unknown statement " + line.words[0]);
+  const auto it = Drawings().find(line.words[0]);
+  if (it == Drawings().end()) {
+    r.Fail("unknown statement " + line.words[0]);
+  } else {
+    it->second(canvas, r);
+  }
   if (!r.ok() && error) *error = r.Error();
   return r.ok();
 }
