@@ -22,75 +22,15 @@
 
 #include "tests/harness/util/temp_dir.h"
 #include "tests/script/message_fixture.h"
+#include "tests/tools/pam_crops.h"
 #include "tools/run/run_session.h"
 
 using namespace testing_support;
 
 namespace {
 
-struct Pam {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;
-};
-
-Pam ReadPam(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Pam pam;
-  const std::size_t end = bytes.find("ENDHDR\n");
-  if (end == std::string::npos) return pam;
-  std::istringstream header(bytes.substr(0, end));
-  for (std::string word; header >> word;) {
-    if (word == "WIDTH") header >> pam.width;
-    if (word == "HEIGHT") header >> pam.height;
-  }
-  pam.rgba.assign(bytes.begin() + static_cast<std::ptrdiff_t>(end + 7), bytes.end());
-  return pam;
-}
-
-// A crop as text: "name x y w h", the legend (symbol and RRGGBBAA a line),
-// a blank line, then the rows.
-std::string CropText(const Pam& pam, const std::string& name, int x0, int y0, int w, int h) {
-  static const std::string symbols =
-      ".#o+*=%@-:~^abcdefghijklmnpqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789&$!?/|<>()[]{}";
-  std::map<std::uint32_t, char> legend;
-  std::vector<std::uint32_t> order;
-  std::string rows;
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) {
-      std::uint32_t c = 0;
-      if (x >= 0 && y >= 0 && x < pam.width && y < pam.height) {
-        const std::uint8_t* p = &pam.rgba[(static_cast<std::size_t>(y) * pam.width + x) * 4];
-        c = static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-      }
-      if (!legend.count(c)) {
-        const std::size_t n = legend.size();
-        legend[c] = n < symbols.size() ? symbols[n] : '?';
-        order.push_back(c);
-      }
-      rows += legend[c];
-    }
-    rows += '\n';
-  }
-  std::ostringstream out;
-  out << name << ' ' << x0 << ' ' << y0 << ' ' << w << ' ' << h << '\n';
-  for (std::uint32_t c : order) {
-    char line[16];
-    std::snprintf(line, sizeof line, "%c %08x\n", legend[c], c);
-    out << line;
-  }
-  out << '\n' << rows;
-  return out.str();
-}
-
 std::string Stored(const std::string& name) {
   return (std::filesystem::path(__FILE__).parent_path() / "data" / "message_run" / (name + ".txt")).string();
-}
-
-void Store(const std::string& path, const std::string& text) {
-  const auto parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent);
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // The script: scene 1; a speaker and a line with a ruby, a special cell and
@@ -152,17 +92,12 @@ TEST(MessageRun, ThreeStylesTypeWhatTheStoredCropsShow) {
   EXPECT_NE(t.find("\tmode\t55\n"), std::string::npos);
   EXPECT_NE(t.find("\tmode\t1\n"), std::string::npos);  // the run reached its end
 
-  const bool update = std::getenv("VELMORA_UPDATE_PICTURES") != nullptr;
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.name);
     const Pam pam = ReadPam((dir.path() / (s.name + ".pam")).string());
     ASSERT_GT(pam.width, 0);
-    const std::string got = CropText(pam, s.name, s.x, s.y, s.w, s.h);
-    if (update) Store(Stored(s.name), got);
-    std::ifstream in(Stored(s.name), std::ios::binary);
-    const std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (got != want) Store("message_run_" + s.name + ".txt", got);
-    EXPECT_TRUE(got == want) << "differs from " << Stored(s.name) << "; got message_run_" << s.name << ".txt";
+    EXPECT_TRUE(SameAsStored(CropText(pam, s.name, s.x, s.y, s.w, s.h), Stored(s.name),
+                             "message_run_" + s.name + ".txt"));
   }
 }
 

@@ -1,6 +1,7 @@
 // The sample game that `velmora-tool sample` makes, played headless: from
 // its first script through the whole tour back to the title without a box
-// or a fault, the modes it passes through, the backlog it leaves; the other
+// or a fault, the modes it passes through, the backlog it leaves and a few
+// crops of what it showed; the other
 // branch of its choice; the intro and the title music of a start as the
 // program starts; and every system picture at the size its screen reads.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "script/script_engine.h"
 #include "sound/sound_channel.h"
 #include "tests/harness/util/temp_dir.h"
+#include "tests/tools/pam_crops.h"
 #include "tests/tools/sample_game_dir.h"
 #include "tools/lib/file_io.h"
 #include "tools/run/headless_game.h"
@@ -113,7 +115,8 @@ class SampleGame : public ::testing::Test {
   }
 
   // A run with a click every 300 ms, 16 ms frames (a 60 Hz display).
-  static std::vector<Line> Play(const std::string& script, int pointerY, long frames) {
+  static std::vector<Line> Play(const std::string& script, int pointerY, long frames,
+                                const std::vector<headless::Snapshot>& snapshots = {}) {
     WriteSettings();
     headless::RunOptions o;
     o.gameDir = dir_->str();
@@ -121,6 +124,7 @@ class SampleGame : public ::testing::Test {
     o.clickEvery = 300;
     o.frameMs = 16;
     o.frames = frames;
+    o.snapshots = snapshots;
     o.input.push_back({1, headless::InputEvent::kMove, true, 400, pointerY});
     std::ostringstream trace;
     std::string error;
@@ -136,8 +140,39 @@ class SampleGame : public ::testing::Test {
 TempDir* SampleGame::dir_ = nullptr;
 std::string SampleGame::error_;
 
+// Crops of the window's picture at frames chosen from the run's trace,
+// compared with stored ones (data/sample_game/*.pam, made with
+// VELMORA_UPDATE_PICTURES=1 and checked by eye). None holds a text the tool
+// drew with the machine's font: the typed texts are the runner's block
+// glyphs.
+struct Shot {
+  long frame;
+  std::string name;
+  int x, y, w, h;
+};
+
+const Shot kShots[] = {
+    {632, "speaker_and_reading", 80, 440, 200, 80},  // the name plate, a reading over its base
+    {565, "rule_mask", 320, 30, 160, 80},            // transition 45 half-way through mask06
+    {1160, "page_end", 590, 380, 140, 80},           // the page style stopped at its mark
+    {1515, "choice", 150, 150, 180, 68},             // the option under the pointer, lit, its sparkles
+};
+
+std::string Stored(const std::string& name) {
+  return (std::filesystem::path(__FILE__).parent_path() / "data" / "sample_game" / (name + ".pam")).string();
+}
+
 TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
-  const std::vector<Line> lines = Play("start.s", kFirstOption, 20000);
+  std::vector<headless::Snapshot> snapshots;
+  for (const Shot& shot : kShots) snapshots.push_back({shot.frame, (dir_->path() / (shot.name + ".pam")).string(), ""});
+  const std::vector<Line> lines = Play("start.s", kFirstOption, 20000, snapshots);
+  for (const Shot& shot : kShots) {
+    SCOPED_TRACE(shot.name);
+    const Pam pam = ReadPam((dir_->path() / (shot.name + ".pam")).string());
+    ASSERT_EQ(pam.width, 800);
+    EXPECT_TRUE(SameAsStored(CropPam(pam, shot.x, shot.y, shot.w, shot.h), Stored(shot.name),
+                             "sample_game_" + shot.name + ".pam"));
+  }
   EXPECT_TRUE(OfKind(lines, "box").empty());
   EXPECT_TRUE(OfKind(lines, "fault").empty());
   // The opening movie, a transition, messages, the voice inside a line,
