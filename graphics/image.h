@@ -50,9 +50,10 @@ struct BlitState {
   BlitAxis x, y;
 };
 
-// Heap pixels are refused above these (counted as an allocation failure).
+// Heap pixels are refused above these (counted as an allocation failure;
+// fuzz builds allow a few MiB).
 constexpr int kMaxSurfaceSide = 16384;
-constexpr std::int64_t kMaxSurfaceBytes = 256LL << 20;
+constexpr std::int64_t kMaxSurfaceBytes = plat::kFuzzingBuild ? 4LL << 20 : 256LL << 20;
 // Flag bit asking for a DIB section with a memory device context.
 constexpr std::uint32_t kSurfaceDibFlag = 0x80000000u;
 

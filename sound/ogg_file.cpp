@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "data/memory_file.h"
+#include "sound/vorbis_setup.h"
 
 namespace {
 
@@ -113,7 +114,9 @@ bool OggFile::OpenSource(const OggDataSource& source) {
     OggClose(&source_);  // vorbisfile leaves the source open when it fails
     return false;
   }
-  if (!ov_seekable(&stream_)) {
+  // A setup the library would choke on is refused before anything decodes.
+  if (!ov_seekable(&stream_) || !OggSetupsUsable(&source_, OggCallbacks, ov_streams(&stream_) > 1) ||
+      !SetUpEveryLink(&stream_)) {
     ov_clear(&stream_);
     return false;
   }
