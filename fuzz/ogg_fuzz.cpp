@@ -27,11 +27,18 @@ std::size_t Pick(Random& rng, std::size_t n) { return std::uniform_int_distribut
 // libFuzzer's own mutations (dictionary and comparisons included) on one
 // packet piece.
 void MutatePiece(Random& rng, OggPage& page) {
-  if (page.pieces.empty()) page.pieces.emplace_back();
-  Bytes& piece = page.pieces[Pick(rng, page.pieces.size())];
-  const std::size_t size = piece.size();
+  if (page.pieces.empty()) page.pieces.push_back(0);
+  const std::size_t which = Pick(rng, page.pieces.size());
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < which; ++i) at += page.pieces[i];
+  const std::size_t size = page.pieces[which];
+  const auto from = page.body.begin() + static_cast<std::ptrdiff_t>(at);
+  Bytes piece(from, from + static_cast<std::ptrdiff_t>(size));
   piece.resize(size + 64 + size / 4);
   piece.resize(LLVMFuzzerMutate(piece.data(), size, piece.size()));
+  page.body.erase(from, from + static_cast<std::ptrdiff_t>(size));
+  page.body.insert(page.body.begin() + static_cast<std::ptrdiff_t>(at), piece.begin(), piece.end());
+  page.pieces[which] = piece.size();
 }
 
 void MutateHeader(Random& rng, OggPage& page, const std::vector<OggPage>& pages) {
@@ -69,12 +76,16 @@ void MutatePages(Random& rng, std::vector<OggPage>& pages) {
 
 // Written pages within `maxSize`: later pages go first.
 std::size_t Emit(Random& rng, std::vector<OggPage>& pages, std::uint8_t* out, std::size_t maxSize) {
+  std::size_t total = 0;
+  std::size_t keep = 0;
+  for (; keep < pages.size(); ++keep) {
+    const std::size_t size = 27 + fuzz::Lacing(&pages[keep]).size() + pages[keep].body.size();
+    if (keep > 0 && total + size > maxSize) break;
+    total += size;
+  }
+  pages.resize(keep);
   const int stale = Pick(rng, 32) == 0 ? static_cast<int>(Pick(rng, pages.size())) : -1;
   Bytes bytes = fuzz::WriteOggPages(pages, stale);
-  while (bytes.size() > maxSize && pages.size() > 1) {
-    pages.pop_back();
-    bytes = fuzz::WriteOggPages(pages, stale);
-  }
   if (bytes.size() > maxSize) bytes.resize(maxSize);
   std::copy(bytes.begin(), bytes.end(), out);
   return bytes.size();

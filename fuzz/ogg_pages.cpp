@@ -43,12 +43,12 @@ std::vector<OggPage> ParseOggPages(const std::uint8_t* data, std::size_t size) {
     page.sequence = static_cast<std::uint32_t>(Le(h + 18, 4));
     page.crc = static_cast<std::uint32_t>(Le(h + 22, 4));
     const std::uint8_t* body = h + kHeaderSize + segments;
+    page.body.assign(body, body + bodySize);
     bool inPiece = false;
     for (std::size_t i = 0; i < segments; ++i) {
       const std::uint8_t n = h[kHeaderSize + i];
-      if (!inPiece) page.pieces.emplace_back();
-      page.pieces.back().insert(page.pieces.back().end(), body, body + n);
-      body += n;
+      if (!inPiece) page.pieces.push_back(0);
+      page.pieces.back() += n;
       inPiece = n == 255;
     }
     page.open = inPiece;
@@ -58,23 +58,31 @@ std::vector<OggPage> ParseOggPages(const std::uint8_t* data, std::size_t size) {
   return pages;
 }
 
-Bytes Lacing(std::vector<Bytes>* pieces, bool open) {
+Bytes Lacing(OggPage* page) {
   Bytes lacing;
-  for (std::size_t i = 0; i < pieces->size(); ++i) {
-    Bytes& piece = (*pieces)[i];
-    const bool continues = open && i + 1 == pieces->size();
+  std::vector<std::size_t>& pieces = page->pieces;
+  std::size_t kept = 0;  // body bytes the kept pieces cover
+  bool cut = false;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const bool continues = page->open && i + 1 == pieces.size();
     const std::size_t room = 255 - lacing.size();
-    // An open piece fills whole segments; a closed one ends with a short one.
-    std::size_t n = continues ? std::min(piece.size() / 255, room) * 255
-                              : std::min(piece.size(), room ? room * 255 - 1 : 0);
     if (!continues && room == 0) {
-      pieces->resize(i);
+      pieces.resize(i);
+      cut = true;
       break;
     }
-    piece.resize(n);
+    // An open piece fills whole segments; a closed one ends with a short one.
+    const std::size_t n = continues ? std::min(pieces[i] / 255, room) * 255 : std::min(pieces[i], room * 255 - 1);
+    if (n != pieces[i]) {  // the piece loses its tail
+      page->body.erase(page->body.begin() + static_cast<std::ptrdiff_t>(kept + n),
+                       page->body.begin() + static_cast<std::ptrdiff_t>(kept + pieces[i]));
+      pieces[i] = n;
+    }
+    kept += n;
     lacing.insert(lacing.end(), n / 255, 255);
     if (!continues) lacing.push_back(static_cast<std::uint8_t>(n % 255));
   }
+  if (cut || kept < page->body.size()) page->body.resize(kept);
   return lacing;
 }
 
@@ -82,7 +90,7 @@ Bytes WriteOggPages(std::vector<OggPage>& pages, int staleCrc) {
   Bytes out;
   for (std::size_t p = 0; p < pages.size(); ++p) {
     OggPage& page = pages[p];
-    const Bytes lacing = Lacing(&page.pieces, page.open);
+    const Bytes lacing = Lacing(&page);
     const std::size_t start = out.size();
     out.resize(start + kHeaderSize);
     std::uint8_t* h = out.data() + start;
@@ -95,7 +103,7 @@ Bytes WriteOggPages(std::vector<OggPage>& pages, int staleCrc) {
     h[26] = static_cast<std::uint8_t>(lacing.size());
     out.insert(out.end(), lacing.begin(), lacing.end());
     const std::size_t bodyAt = out.size();
-    for (const Bytes& piece : page.pieces) out.insert(out.end(), piece.begin(), piece.end());
+    out.insert(out.end(), page.body.begin(), page.body.end());
     ogg_page og{out.data() + start, static_cast<long>(bodyAt - start), out.data() + bodyAt,
                 static_cast<long>(out.size() - bodyAt)};
     ogg_page_checksum_set(&og);

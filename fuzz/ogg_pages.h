@@ -18,9 +18,11 @@ struct OggPage {
   std::uint32_t serial = 0;
   std::uint32_t sequence = 0;
   std::uint32_t crc = 0;  // as read; written only when a page keeps a stale one
-  // The body in pieces as the segment table cuts it: a piece ends a packet,
-  // except a last piece that `open` marks as going on in the next page.
-  std::vector<Bytes> pieces;
+  Bytes body;
+  // The body's pieces as the segment table cuts it, their sizes in order: a
+  // piece ends a packet, except a last piece that `open` marks as going on in
+  // the next page.
+  std::vector<std::size_t> pieces;
   bool open = false;
 };
 
@@ -28,9 +30,10 @@ struct OggPage {
 // the last whole page are dropped).
 std::vector<OggPage> ParseOggPages(const std::uint8_t* data, std::size_t size);
 
-// The segment values that carry `pieces` (an open last piece is rounded down
-// to whole segments), at most 255 of them: pieces that do not fit are cut.
-Bytes Lacing(std::vector<Bytes>* pieces, bool open);
+// The segment values that carry the page's pieces (an open last piece is
+// rounded down to whole segments), at most 255 of them: pieces that do not
+// fit are cut, from the body too.
+Bytes Lacing(OggPage* page);
 
 // The pages as a stream, each with its segment table and its CRC computed;
 // `staleCrc` (an index, or -1) keeps that page's CRC as read.

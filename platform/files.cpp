@@ -54,7 +54,7 @@ MemoryDisk* Disk() {
   return gDisk;
 }
 
-bool IsLead(unsigned char c) { return (c >= 0x80 && c <= 0xA0) || c >= 0xE0; }
+bool IsLead(unsigned char c) { return IsPathLead(c); }
 
 std::string AsciiLower(std::string s) {
   for (char& c : s)

@@ -1,6 +1,7 @@
 #include "platform/memory_disk.h"
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace plat {
 
@@ -31,8 +32,24 @@ std::optional<MemoryDisk::File> MemoryDisk::FindFile(const std::string& canonica
   return it->second;
 }
 
+namespace {
+
+// A name ending in a lead byte that stands alone names no directory: before
+// a separator that byte would have taken it as its second byte.
+bool EndsInLoneLead(const std::string& s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (!IsPathLead(static_cast<unsigned char>(s[i]))) continue;
+    if (i + 1 == s.size()) return true;
+    ++i;  // its second byte
+  }
+  return false;
+}
+
+}  // namespace
+
 bool MemoryDisk::IsDirectory(const std::string& canonical) const {
   if (canonical == "c:\\game") return true;
+  if (EndsInLoneLead(canonical)) return false;
   const std::string prefix = canonical + "\\";
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = files_.lower_bound(prefix);

@@ -110,13 +110,13 @@ bool OggFile::OpenHostFile(const char* hostPath) {
 bool OggFile::OpenSource(const OggDataSource& source) {
   if (!source.file) return false;  // nothing found: nothing to close
   source_ = source;
-  if (ov_open_callbacks(&source_, &stream_, nullptr, 0, OggCallbacks) < 0) {
+  // Headers the library would choke on are refused before it sees them.
+  if (!OggSetupsUsable(&source_, OggCallbacks) ||
+      ov_open_callbacks(&source_, &stream_, nullptr, 0, OggCallbacks) < 0) {
     OggClose(&source_);  // vorbisfile leaves the source open when it fails
     return false;
   }
-  // A setup the library would choke on is refused before anything decodes.
-  if (!ov_seekable(&stream_) || !OggSetupsUsable(&source_, OggCallbacks, ov_streams(&stream_) > 1) ||
-      !SetUpEveryLink(&stream_)) {
+  if (!ov_seekable(&stream_) || !SetUpEveryLink(&stream_)) {
     ov_clear(&stream_);
     return false;
   }

@@ -8,15 +8,24 @@
 #include <cstddef>
 #include <cstdint>
 
-// False when the Vorbis setup header `packet` lists a codebook of dimension 0
-// before the first codebook the library would refuse; true otherwise (other
-// packets included).
-bool VorbisCodebooksUsable(const std::uint8_t* packet, std::size_t size);
+// How the codebooks of a Vorbis setup header read: how many it lists, how
+// many were read before the end or one the library would refuse, and whether
+// one of those has dimension 0.
+struct CodebookScan {
+  std::uint32_t listed = 0;
+  std::uint32_t read = 0;
+  bool flat = false;
+};
+CodebookScan ScanVorbisCodebooks(const std::uint8_t* packet, std::size_t size);
 
-// Reads the stream through `io` from its start and checks the setup header
-// of the Vorbis stream the library decodes in the first link, or in every
-// link with `allLinks`. The read position is restored afterwards.
-bool OggSetupsUsable(void* source, const ov_callbacks& io, bool allLinks);
+// Reads the stream through `io` and checks the headers of the Vorbis stream
+// the library decodes in each link: each accepted by the library's header
+// reader, no codebook flat. False as well when the first link has no whole
+// set of them. Later links are read only when the last page is not of the
+// first link, as the library tells them. Checked before the library opens
+// a stream, this also keeps it from the paths on which it leaks what it had
+// read. The read position is restored afterwards.
+bool OggSetupsUsable(void* source, const ov_callbacks& io);
 
 // Sets the decoder of every link up, ending at the first sample; false when
 // one cannot be.
