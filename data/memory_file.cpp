@@ -174,7 +174,8 @@ int MemoryFile::LoadAndDecode(const std::string& path) {
   int result = LoadFromHandle(file, entry);
   // A damaged or oversized entry is no fault the player is told of; keep a
   // trace (not in fuzz builds, where nearly every input is damaged).
-  if (result != kMemoryFileOk && !plat::kFuzzingBuild) std::fprintf(stderr, "velmora: %s: %s\n", path.c_str(), failure_);
+  if (result != kMemoryFileOk && !plat::kFuzzingBuild)
+    std::fprintf(stderr, "velmora: %s: %s\n", path.c_str(), failure_);
   return result;
 }
 

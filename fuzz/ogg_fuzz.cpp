@@ -46,7 +46,9 @@ void MutateHeader(Random& rng, OggPage& page, const std::vector<OggPage>& pages)
     case 0: page.granule = Pick(rng, 4) == 0 ? ~std::uint64_t{0} : page.granule + Pick(rng, 4097) - 2048; break;
     case 1: page.granule = std::uniform_int_distribution<std::uint64_t>()(rng) >> Pick(rng, 64); break;
     case 2: page.type ^= static_cast<std::uint8_t>(1u << Pick(rng, 3)); break;
-    case 3: page.serial = Pick(rng, 2) ? pages[Pick(rng, pages.size())].serial + 1 : static_cast<std::uint32_t>(rng()); break;
+    case 3:  // another page's stream, or a new one
+      page.serial = Pick(rng, 2) ? pages[Pick(rng, pages.size())].serial : static_cast<std::uint32_t>(rng());
+      break;
     case 4: page.sequence += static_cast<std::uint32_t>(Pick(rng, 5)) - 2; break;
     default: page.open = !page.open; break;  // a packet now ends here, or runs on
   }

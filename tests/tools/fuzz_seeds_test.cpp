@@ -57,7 +57,8 @@ void ExpectStagesDecode(const tool::FuzzSeed& seed) {
     result = it->second(seed.bytes.data() + 1, static_cast<std::uint32_t>(seed.bytes.size() - 1), &out);
   } else {
     const std::uint32_t flags = seed.bytes[1] | seed.bytes[2] << 8 | seed.bytes[3] << 16;
-    out = {PackAlloc(static_cast<std::uint32_t>(seed.bytes.size() - 4)), static_cast<std::uint32_t>(seed.bytes.size() - 4)};
+    const auto size = static_cast<std::uint32_t>(seed.bytes.size() - 4);
+    out = {PackAlloc(size), size};
     std::copy(seed.bytes.begin() + 4, seed.bytes.end(), out.data);
     result = RunPackStages(flags, &out);
   }
