@@ -183,7 +183,10 @@ struct LinkScan {
 // The headers of the first link, or of every link with `allLinks`.
 LinkScan ScanLinks(void* source, const ov_callbacks& io, bool allLinks) {
   LinkScan scan;
-  if (io.seek_func(source, 0, SEEK_SET) != 0) return {false};
+  if (io.seek_func(source, 0, SEEK_SET) != 0) {
+    scan.usable = false;
+    return scan;
+  }
   ogg_sync_state sync;
   ogg_sync_init(&sync);
   ogg_stream_state stream;
