@@ -13,11 +13,12 @@ namespace tool {
 namespace {
 
 constexpr const char* kUsage =
-    "[--script NAME | --load FILE] [--frames N] [--input FILE] [--click-every MS]\n"
+    "[--script NAME | --load FILE] [--frames N] [--input FILE] [--click-every MS] [--frame-ms N]\n"
     "      [--answer ok|cancel] [--snapshot FRAME[:IMAGE]=OUT.pam]... [--save FRAME=FILE]...\n"
     "      [--date \"YYYY-MM-DD HH:MM\"] GAME_DIR\n"
     "      runs the game headless (virtual clock, scripted input, recorded boxes, null sound);\n"
     "      without --script or --load it starts as the program does (the intro, then the title);\n"
+    "      a frame takes its sleeps, or 1 ms without one; --frame-ms N: at least N ms each;\n"
     "      prints one tab-separated line per event, the frame number first:\n"
     "        mode M | script NAME | message TEXT | box CAPTION TEXT | fault OPCODE OFFSET\n"
     "        | save FILE | load FILE | load-refused FILE REASON\n"
@@ -77,6 +78,8 @@ int Run(const Args& args) {
       inputPath = v;
     } else if (a == "--click-every" && value(&v) && ParseNumber(v, &n) && n > 0) {
       o.clickEvery = static_cast<std::uint32_t>(n);
+    } else if (a == "--frame-ms" && value(&v) && ParseNumber(v, &n) && n > 0 && n <= 1000) {
+      o.frameMs = static_cast<std::uint32_t>(n);
     } else if (a == "--answer" && value(&v) && (v == "ok" || v == "cancel")) {
       o.answerCancel = v == "cancel";
     } else if (a == "--snapshot" && value(&v) && ParseSnapshot(v, &o.snapshots)) {

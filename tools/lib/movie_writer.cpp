@@ -91,6 +91,10 @@ bool MakeVideo(AVFormatContext* out, const MovieSpec& spec, Track& t, std::strin
   t.codec->gop_size = 12;
   t.codec->max_b_frames = 0;
   t.codec->bit_rate = spec.videoBitRate > 0 ? spec.videoBitRate : std::max(400000, spec.width * spec.height * spec.fps);
+  // A rate the program stream can promise: the muxer's buffers are sized
+  // from it, and pictures above it would arrive late.
+  t.codec->rc_max_rate = t.codec->bit_rate;
+  t.codec->rc_buffer_size = static_cast<int>(std::min<std::int64_t>(t.codec->bit_rate, 1 << 23));
   if (!OpenTrack(out, t, codec, error)) return false;
   t.frame->format = t.codec->pix_fmt;
   t.frame->width = spec.width;
@@ -115,8 +119,15 @@ bool MakeAudio(AVFormatContext* out, Track& t, std::string* error) {
   return av_frame_get_buffer(t.frame, 0) >= 0;
 }
 
-void FillTone(const MovieSpec& spec, AVFrame* f, std::int64_t first) {
+void FillSound(const MovieSpec& spec, AVFrame* f, std::int64_t first) {
   auto* s = reinterpret_cast<std::int16_t*>(f->data[0]);
+  if (!spec.sound.empty()) {
+    for (std::int64_t i = 0; i < 2 * f->nb_samples; ++i) {
+      const std::uint64_t at = static_cast<std::uint64_t>(2 * first + i);
+      s[i] = at < spec.sound.size() ? spec.sound[at] : 0;
+    }
+    return;
+  }
   for (int i = 0; i < f->nb_samples; ++i) {
     double v = std::sin(2 * std::numbers::pi * spec.toneHz * static_cast<double>(first + i) / kRate);
     s[2 * i] = s[2 * i + 1] = static_cast<std::int16_t>(std::lround(8000 * v));
@@ -158,7 +169,7 @@ bool WriteTracks(AVFormatContext* out, const MovieSpec& spec, Track* video, Trac
     if (videoDue) {
       FillPicture(spec, static_cast<int>(t.next), rgb, t.frame);
     } else {
-      FillTone(spec, t.frame, t.next);
+      FillSound(spec, t.frame, t.next);
     }
     t.frame->pts = t.next;
     t.next += videoDue ? 1 : t.frame->nb_samples;
@@ -180,12 +191,16 @@ bool WriteMovie(const std::string& hostPath, const MovieSpec& spec, std::string*
     if (error) *error = "container " + spec.container + ": " + Reason(r);
     return false;
   }
+  // As FFmpeg's own command line muxes: 0.7 s of delay lets the program
+  // stream's buffers fill before each stream's data is due.
+  out->max_delay = 700000;
   Track video, audio;
-  bool ok = (!spec.video || MakeVideo(out, spec, video, error)) && (spec.toneHz <= 0 || MakeAudio(out, audio, error));
+  const bool sound = spec.toneHz > 0 || !spec.sound.empty();
+  bool ok = (!spec.video || MakeVideo(out, spec, video, error)) && (!sound || MakeAudio(out, audio, error));
   if (ok && !(out->oformat->flags & AVFMT_NOFILE)) ok = (r = avio_open(&out->pb, hostPath.c_str(), AVIO_FLAG_WRITE)) >= 0;
   bool opened = ok;
   if (ok) ok = (r = avformat_write_header(out, nullptr)) >= 0;
-  if (ok) ok = WriteTracks(out, spec, spec.video ? &video : nullptr, spec.toneHz > 0 ? &audio : nullptr);
+  if (ok) ok = WriteTracks(out, spec, spec.video ? &video : nullptr, sound ? &audio : nullptr);
   if (ok) ok = av_write_trailer(out) >= 0;
   if (opened && !(out->oformat->flags & AVFMT_NOFILE)) avio_closep(&out->pb);
   avformat_free_context(out);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tool {
 
@@ -15,6 +16,9 @@ struct MovieSpec {
   int frames = 30;
   bool video = true;            // false: sound only
   double toneHz = 440;          // 0: no sound
+  // When not empty, the sound track instead of the tone: 44,100 Hz stereo,
+  // interleaved, silence after its end.
+  std::vector<std::int16_t> sound;
   std::string container = "mpeg";  // FFmpeg's muxer name: "mpeg", "mpeg1video", "avi"...
   int videoBitRate = 0;            // 0: a rate that keeps flat colours exact
   // Paints picture `n` as 0xRRGGBB words, `width` x `height` (rows of

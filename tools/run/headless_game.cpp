@@ -1,5 +1,7 @@
 #include "tools/run/headless_game.h"
 
+#include <algorithm>
+
 #include "frame/display.h"
 #include "frame/scene_state.h"
 #include "frame/winmain.h"
@@ -34,7 +36,8 @@ HeadlessGame::HeadlessGame(const GameOptions& options)
       dialogs_(*services_->dialogs),
       windows_(*services_->windows),
       gameDir_(options.gameDir),
-      timing_(options.timing) {
+      timing_(options.timing),
+      frameMs_(options.frameMs) {
   plat::ResetKeyState();
   ResetSoundDevice();
   plat::InstallAudioBackend(&audio_);
@@ -79,8 +82,16 @@ void HeadlessGame::RunFrame() {
   Pump();
   if (ended_) return;
   const std::size_t sleepsBefore = clock_.sleeps().size();
+  const std::uint32_t start = clock_.Now();
   ::RunFrame();
-  if (timing_ == Timing::kAlwaysOneMore || clock_.sleeps().size() == sleepsBefore) clock_.Advance(1);
+  const std::uint32_t spent = clock_.Now() - start;
+  if (timing_ == Timing::kAlwaysOneMore) {
+    clock_.Advance(1);
+  } else if (clock_.sleeps().size() == sleepsBefore) {
+    clock_.Advance(std::max<std::uint32_t>(frameMs_, 1));
+  } else if (frameMs_ > 1 && spent < frameMs_) {
+    clock_.Advance(frameMs_ - spent);
+  }
   FollowCursorWarps();
   Pump();
 }

@@ -26,13 +26,16 @@ namespace headless {
 
 enum class Timing {
   kAlwaysOneMore,   // every frame adds 1 ms on top of its sleeps (the tests)
-  kOneWithoutSleep  // a frame that sleeps adds nothing more (the runner)
+  kOneWithoutSleep  // a frame that sleeps adds nothing more (the runner); see frameMs
 };
 
 struct GameOptions {
   std::string gameDir;            // host directory that c:\game stands for
   std::uint32_t clockStart = 0;   // to test the 2^32 wrap
   Timing timing = Timing::kAlwaysOneMore;
+  // kOneWithoutSleep: a frame lasts at least this long, its sleeps and then
+  // the rest (1: a frame without a sleep takes 1 ms; 16: a 60 Hz display's).
+  std::uint32_t frameMs = 1;
   // Runs between installing the fakes and start-up (set the mode list, fake
   // another instance, make creation fail...).
   void (*beforeStart)(plat::FakeWindowSystem&) = nullptr;
@@ -110,6 +113,7 @@ class HeadlessGame {
   plat::FakeWindowSystem& windows_;
   std::string gameDir_;
   Timing timing_;
+  std::uint32_t frameMs_;
   plat::HWND window_ = nullptr;
   bool ended_ = false;
   int exitCode_ = 0;

@@ -125,6 +125,7 @@ class Session {
     GameOptions o;
     o.gameDir = options.gameDir;
     o.timing = Timing::kOneWithoutSleep;
+    o.frameMs = options.frameMs;
     return o;
   }
 

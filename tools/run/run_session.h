@@ -23,7 +23,8 @@
 //   vars V0 ... V127      the 128 script variables
 //
 // Time: each frame advances the virtual clock by its own sleep, or by 1 ms
-// when it does not sleep. Input for frame F is queued before frame F runs; a
+// when it does not sleep; with --frame-ms N a frame lasts at least N ms (its
+// sleeps, then the rest), as on a display that shows N ms a picture. Input for frame F is queued before frame F runs; a
 // click's or key's release follows before frame F+1. Ctrl held sends the key
 // repeats of a held key before every frame. The pointer starts at (0,0) and
 // stays where the last move, click X Y or the game's own cursor warp put it.
@@ -72,6 +73,7 @@ struct RunOptions {
   long frames = 100000;
   std::vector<InputEvent> input;
   std::uint32_t clickEvery = 0;  // ms of virtual time; 0 for none
+  std::uint32_t frameMs = 1;     // the least virtual time a frame takes
   bool answerCancel = false;
   std::vector<Snapshot> snapshots;
   std::vector<Snapshot> saves;  // after that frame, a record written raw to the path

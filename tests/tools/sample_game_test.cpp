@@ -1,0 +1,279 @@
+// The sample game that `velmora-tool sample` makes, played headless: from
+// its first script through the whole tour back to the title without a box
+// or a fault, the modes it passes through, the backlog it leaves; the other
+// branch of its choice; the intro and the title music of a start as the
+// program starts; and every system picture at the size its screen reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/config_data.h"
+#include "frame/scene_state.h"
+#include "graphics/image.h"
+#include "script/script_engine.h"
+#include "sound/sound_channel.h"
+#include "tests/harness/util/temp_dir.h"
+#include "tests/tools/sample_game_dir.h"
+#include "tools/lib/file_io.h"
+#include "tools/run/headless_game.h"
+#include "tools/run/run_session.h"
+
+using namespace testing_support;
+
+namespace {
+
+using Line = std::vector<std::string>;  // frame, kind, fields
+
+std::vector<Line> Lines(const std::string& trace) {
+  std::vector<Line> out;
+  std::istringstream in(trace);
+  for (std::string text; std::getline(in, text);) {
+    Line line;
+    std::istringstream fields(text);
+    for (std::string f; std::getline(fields, f, '\t');) line.push_back(f);
+    if (!text.empty() && text.back() == '\t') line.emplace_back();  // an empty last field
+    if (line.size() >= 2) out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<Line> OfKind(const std::vector<Line>& lines, const std::string& kind) {
+  std::vector<Line> out;
+  for (const Line& l : lines)
+    if (l[1] == kind) out.push_back(l);
+  return out;
+}
+
+// The modes entered, in order.
+std::vector<int> Modes(const std::vector<Line>& lines) {
+  std::vector<int> out;
+  for (const Line& l : OfKind(lines, "mode")) out.push_back(std::stoi(l[2]));
+  return out;
+}
+
+// `want` appears in `got` in order, other values between.
+::testing::AssertionResult InOrder(const std::vector<int>& got, const std::vector<int>& want) {
+  std::size_t at = 0;
+  for (int m : got)
+    if (at < want.size() && m == want[at]) ++at;
+  if (at == want.size()) return ::testing::AssertionSuccess();
+  std::ostringstream modes;
+  for (int m : got) modes << m << ' ';
+  return ::testing::AssertionFailure() << "mode " << want[at] << " (item " << at << ") not reached in order: "
+                                       << modes.str();
+}
+
+bool HasBacklog(const std::vector<Line>& lines, const std::string& speaker, const std::string& text,
+                const std::string& voice) {
+  for (const Line& l : OfKind(lines, "backlog"))
+    if (l.size() == 6 && l[3] == speaker && l[4] == text && l[5] == voice) return true;
+  return false;
+}
+
+// The player's pointer rests on the choice's first option (panels at y 150
+// and 250 for two options), or on the second; the clicks fall there.
+constexpr int kFirstOption = 170, kSecondOption = 270;
+
+class SampleGame : public ::testing::Test {
+ protected:
+  // A copy of the game, made once per build (it takes seconds to draw,
+  // synthesise and encode).
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    const std::filesystem::path made = SampleGameDir(&error_);
+    std::error_code ec;
+    if (!made.empty()) std::filesystem::copy(made, dir_->path(), std::filesystem::copy_options::recursive, ec);
+    if (ec) error_ = "cannot copy the game: " + ec.message();
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  void SetUp() override { ASSERT_EQ(error_, ""); }
+
+  // Fresh settings for each run: nothing read yet, text typed at once (a
+  // headless click lasts one frame, too short to hurry the typing).
+  static void WriteSettings() {
+    ConfigData c{};
+    c.textSpeed = 100;
+    c.bgmVolume = c.seVolume = 50;
+    std::fill(std::begin(c.voiceVolume), std::end(c.voiceVolume), std::uint8_t{50});
+    c.autoSpeed = 50;
+    c.stopVoiceOnAdvance = 1;
+    c.windowOpacity = 50;
+    std::filesystem::create_directories(dir_->path() / "save");
+    ASSERT_TRUE(tool::WriteHostFile((dir_->path() / "save" / "Config.dat").string(), &c, sizeof c));
+  }
+
+  // A run with a click every 300 ms, 16 ms frames (a 60 Hz display).
+  static std::vector<Line> Play(const std::string& script, int pointerY, long frames) {
+    WriteSettings();
+    headless::RunOptions o;
+    o.gameDir = dir_->str();
+    o.script = script;
+    o.clickEvery = 300;
+    o.frameMs = 16;
+    o.frames = frames;
+    o.input.push_back({1, headless::InputEvent::kMove, true, 400, pointerY});
+    std::ostringstream trace;
+    std::string error;
+    EXPECT_EQ(headless::RunGame(o, trace, &error), 0) << error;
+    if (std::getenv("VELMORA_PRINT_TRACE")) std::cout << trace.str();
+    return Lines(trace.str());
+  }
+
+  static TempDir* dir_;
+  static std::string error_;
+};
+
+TempDir* SampleGame::dir_ = nullptr;
+std::string SampleGame::error_;
+
+TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
+  const std::vector<Line> lines = Play("start.s", kFirstOption, 20000);
+  EXPECT_TRUE(OfKind(lines, "box").empty());
+  EXPECT_TRUE(OfKind(lines, "fault").empty());
+  // The opening movie, a transition, messages, the voice inside a line,
+  // the page style's fade and page end, its window fade, the line only the
+  // backlog keeps, the choice, the pan, screen effects, the colour fade,
+  // the slots moving, a voice waited for, the day logo, both
+  // eye-catches, the text cards, the staff roll, the title.
+  EXPECT_TRUE(InOrder(Modes(lines), {24, 4, 3, 23, 37, 55, 41, 36, 17, 25, 5, 35, 38, 52, 42, 19, 44, 46, 50, 1}));
+  ASSERT_FALSE(Modes(lines).empty());
+  EXPECT_EQ(Modes(lines).back(), 1);
+
+  const auto scripts = OfKind(lines, "script");
+  ASSERT_EQ(scripts.size(), 2u);
+  EXPECT_EQ(scripts[1][2], "tour.s");
+  const auto movies = OfKind(lines, "movie"), ends = OfKind(lines, "movie-end");
+  ASSERT_EQ(movies.size(), 2u);
+  EXPECT_EQ(movies[0][2], "kx_op.mpg");
+  EXPECT_EQ(movies[1][2], "staffroll.mpg");
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(ends[0][2], "end");  // played to their ends: the files decode
+  EXPECT_EQ(ends[1][2], "end");
+  const auto choices = OfKind(lines, "choice"), picks = OfKind(lines, "pick");
+  ASSERT_EQ(choices.size(), 1u);
+  EXPECT_EQ(Line(choices[0].begin() + 2, choices[0].end()), (Line{"海を見に行く", "夜の街へ行く"}));
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(picks[0][2], "0");
+
+  // The speakers' lines keep their names and voices; the letterbox keeps
+  // no row, the box message and the pick one each.
+  EXPECT_TRUE(HasBacklog(lines, "メイ",
+                         "こんにちは、メイです。＄Hello, I'm May: a sprite drawn over the＄background, with a "
+                         "voice of my own.",
+                         "may0001.ogg"));
+  EXPECT_TRUE(HasBacklog(lines, "メイ", "<漢字<かんじ>には<読<よ>み<仮名<がな>を振れます。＄A reading (ruby) sits over its base.",
+                         "may0002.ogg"));
+  EXPECT_TRUE(HasBacklog(lines, "", "（遠くで鐘が鳴った。）", ""));
+  EXPECT_TRUE(HasBacklog(lines, "", "※　海を見に行く　※", ""));
+  for (const Line& l : OfKind(lines, "backlog")) EXPECT_EQ(l[4].find("レターボックス"), std::string::npos);
+  EXPECT_TRUE(HasBacklog(lines, "サヨ", "ここからは画面の演出です。＄From here on: what the screen itself can do.",
+                         "say0001.ogg"));
+  for (const Line& l : OfKind(lines, "read")) EXPECT_TRUE(l[2] == "1" || l[2] == "2") << l[2];
+  EXPECT_EQ(OfKind(lines, "read").size(), 2u);
+}
+
+TEST_F(SampleGame, TheSecondOptionGoesIntoTheTown) {
+  const std::vector<Line> lines = Play("start.s", kSecondOption, 20000);
+  EXPECT_TRUE(OfKind(lines, "box").empty());
+  EXPECT_TRUE(OfKind(lines, "fault").empty());
+  const auto picks = OfKind(lines, "pick");
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(picks[0][2], "1");
+  EXPECT_TRUE(HasBacklog(lines, "", "※　夜の街へ行く　※", ""));
+  EXPECT_TRUE(HasBacklog(lines, "", "夜の街。稲妻が光りました。＄The town at night: a flash of lightning.", ""));
+  // The flash and the quake are screen effects, then the tour goes on.
+  EXPECT_TRUE(InOrder(Modes(lines), {17, 4, 5, 3, 5, 3, 4, 1}));
+  EXPECT_EQ(OfKind(lines, "script").back()[2], "tour.s");
+}
+
+TEST_F(SampleGame, StartsWithTheIntroAndTheTitleMusic) {
+  WriteSettings();
+  headless::GameOptions options;
+  options.gameDir = dir_->str();
+  options.timing = headless::Timing::kOneWithoutSleep;
+  options.frameMs = 16;
+  headless::HeadlessGame game(options);
+  // The logo, the notice, the title picture: 18.8 s of fades and holds.
+  ASSERT_TRUE(game.RunUntilMode(ModeTitle, 1400));
+  game.audio().StartCapture();
+  game.RunFrames(60);  // the title's own 500 ms fade in
+  EXPECT_TRUE(game.dialogs().boxes().empty());
+  const std::vector<std::int16_t> heard = game.audio().TakeCapture();
+  int peak = 0;
+  for (std::int16_t v : heard) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_GT(peak, 1000);  // the title music plays
+  ASSERT_NE(CurrentBgm, nullptr);
+  ASSERT_TRUE(gEngine && gEngine->bgmName);
+  EXPECT_STREQ(gEngine->bgmName.get(), "bgm01.ogg");
+  // The sky at the top of title_bg01.bmp: no ending is seen yet.
+  EXPECT_EQ(game.Pixel(400, 0) & 0xFFFFFF, 0x141033u);
+}
+
+// Pictures the screens read at fixed source boxes draw nothing when they are
+// smaller (a box outside the picture is refused), and an alpha-blended one
+// of another depth draws nothing either: each at least this large, 32-bit
+// where the game blends it by its alpha.
+struct PictureNeed {
+  const char* name;
+  int width, height;
+  bool alpha;
+};
+
+constexpr PictureNeed kNeeds[] = {
+    {"system\\window.bmp", 800, 164, true},      {"system\\window_w.bmp", 800, 164, true},
+    {"system\\window_p.bmp", 430, 50, true},     {"system\\window3.bmp", 800, 600, true},
+    {"system\\window3_w.bmp", 800, 600, true},   {"system\\window_p3.bmp", 51, 430, true},
+    {"system\\click_wait00.bmp", 140, 18, true}, {"system\\click_wait01.bmp", 132, 24, true},
+    {"system\\click_wait02.bmp", 132, 24, true}, {"system\\click_wait03.bmp", 140, 18, true},
+    {"system\\c_wait.bmp", 269, 73, true},       {"system\\select_base.bmp", 800, 600, true},
+    {"system\\select_p.bmp", 515, 136, true},    {"system\\gaiji.bmp", 2400, 24, true},
+    {"system\\logo_01.bmp", 800, 600, false},    {"system\\warning.bmp", 800, 600, false},
+    {"system\\title_bg.bmp", 800, 600, false},   {"system\\title_bg01.bmp", 800, 600, false},
+    {"system\\title_p.bmp", 210, 329, true},     {"system\\day_base_b.bmp", 800, 600, false},
+    {"system\\day_base.bmp", 800, 600, false},   {"system\\0214.bmp", 1, 1, true},
+    {"system\\0214b.bmp", 1, 1, true},           {"system\\february14.bmp", 1, 1, true},
+    {"system\\february14b.bmp", 1, 1, true},     {"system\\day_logo.bmp", 1, 1, true},
+    {"system\\day_logo_b.bmp", 1, 1, true},      {"system\\eye_base.bmp", 800, 600, false},
+    {"system\\eye_p.bmp", 280, 170, true},       {"system\\EYE_P02.bmp", 669, 540, true},
+    {"system\\ann_base.bmp", 800, 600, false},   {"system\\ann_base02.bmp", 800, 600, false},
+    {"system\\ann_base03.bmp", 800, 600, true},  {"system\\ann_moji.bmp", 510, 484, true},
+    {"bmp\\noise.bmp", 1200, 1800, true},        {"bmp\\cloud.bmp", 800, 455, true},
+    {"bmp\\bg05a.bmp", 800, 600, false},       {"bmp\\bg10a.bmp", 1600, 600, false},
+};
+
+TEST_F(SampleGame, EveryPictureIsAsLargeAsItsScreenReadsIt) {
+  headless::GameOptions options;
+  options.gameDir = dir_->str();
+  headless::HeadlessGame game(options);  // the game's directory, archives included
+  for (const PictureNeed& need : kNeeds) {
+    SCOPED_TRACE(need.name);
+    Image image;
+    image.Load(nullptr, need.name);
+    EXPECT_GE(image.Width(), need.width);
+    EXPECT_GE(image.Height(), need.height);
+    if (need.alpha) {
+      EXPECT_EQ(image.BitDepth(), 32);
+    }
+  }
+  for (int mask : {1, 6, 13, 20, 30, 31, 37}) {
+    char name[32] = {};
+    std::snprintf(name, sizeof name, "bmp\\mask%02d.bmp", mask);
+    SCOPED_TRACE(name);
+    Image image;
+    image.Load(nullptr, name);
+    EXPECT_EQ(image.Width(), 800);
+    EXPECT_EQ(image.Height(), 600);
+  }
+}
+
+}  // namespace
