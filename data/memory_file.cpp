@@ -51,9 +51,15 @@ PackLookup ScanPackIndex(plat::HANDLE archive, const std::function<bool(const Pa
   if (!ReadExactly(archive, header + 8, 8)) return PackLookup::kNoHeader;
   std::int32_t count = static_cast<std::int32_t>(LittleEndian32(header + 12));
   if (count <= 0) return PackLookup::kEmpty;
-  std::vector<std::uint8_t> chunk(std::min<std::uint32_t>(count, kIndexChunk) * sizeof(PackEntry));
+  // A damaged count may be far above what the file holds: the buffer is never
+  // larger than the file's index can be (plus one entry, to see it end).
+  const std::int64_t fileSize = plat::GetFileSize(archive);
+  const std::int64_t held = std::max<std::int64_t>(fileSize - kPackHeaderSize, 0) / sizeof(PackEntry) + 1;
+  const auto fits = static_cast<std::uint32_t>(fileSize < 0 ? kIndexChunk : std::min<std::int64_t>(held, kIndexChunk));
+  const std::uint32_t chunkEntries = std::min<std::uint32_t>(count, fits);
+  std::vector<std::uint8_t> chunk(chunkEntries * sizeof(PackEntry));
   for (std::uint32_t done = 0; done < static_cast<std::uint32_t>(count);) {
-    std::uint32_t want = std::min<std::uint32_t>(count - done, kIndexChunk);
+    std::uint32_t want = std::min<std::uint32_t>(count - done, chunkEntries);
     plat::DWORD got = 0;
     bool readOk = plat::ReadFile(archive, chunk.data(), want * sizeof(PackEntry), &got);
     std::uint32_t whole = got / sizeof(PackEntry);
@@ -166,8 +172,10 @@ int MemoryFile::LoadAndDecode(const std::string& path) {
     return kMemoryFileNotFound;
   }
   int result = LoadFromHandle(file, entry);
-  // A damaged or oversized entry is no fault the player is told of; keep a trace.
-  if (result != kMemoryFileOk) std::fprintf(stderr, "velmora: %s: %s\n", path.c_str(), failure_);
+  // A damaged or oversized entry is no fault the player is told of; keep a
+  // trace (not in fuzz builds, where nearly every input is damaged).
+  if (result != kMemoryFileOk && !plat::kFuzzingBuild)
+    std::fprintf(stderr, "velmora: %s: %s\n", path.c_str(), failure_);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/types.h"
 
 // The 48-byte index entry of an archive, also the result of OpenPacked.
 struct PackEntry {
@@ -69,8 +70,9 @@ enum : int {
 };
 
 // The largest buffer a memory file or a decoding stage allocates; a size
-// above it is treated as a failed allocation.
-inline constexpr std::uint32_t kMaxMemoryFileSize = 64u << 20;
+// above it is treated as a failed allocation (1 MiB in fuzz builds, where
+// touching the pages of larger ones would halve the fuzzer's speed).
+inline constexpr std::uint32_t kMaxMemoryFileSize = plat::kFuzzingBuild ? 1u << 20 : 64u << 20;
 
 class MemoryFile : public FileBase {
  public:

@@ -1,16 +1,13 @@
-// Arbitrary archives and stage streams. The first byte chooses the way in:
-// odd: the rest is bmp.dat beside the game's bmp directory, and every entry
-// it lists is loaded through MemoryFile (and OpenPacked); even: the rest is a
-// stage stream handed to each decoder and to the pipeline with the flags in
-// the next three bytes.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Arbitrary archives and stage streams, served from memory. The first byte
+// chooses the way in. Odd: the rest is an archive; with bit 1 clear it is
+// c:\game\bmp.dat and its entries are looked up as "bmp\<name>", with bit 1
+// set it is c:\game.dat and they are looked up by their listed names; every
+// entry it lists is loaded through MemoryFile (found by OpenPacked). Even: the rest
+// is a stage stream handed to each decoder, and to the pipeline with the flags
+// in its first three bytes.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,23 +18,6 @@
 
 namespace {
 
-const std::string& GameDir() {
-  static const std::string dir = [] {
-    char tmpl[] = "/tmp/velmora-archive-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    std::string game = std::string(tmpl) + "/game";
-    if (mkdir(game.c_str(), 0700) != 0) std::abort();
-    plat::detail::SetGameRootOverride(game);
-    static std::string top = tmpl;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(top, ec);
-    });
-    return game;
-  }();
-  return dir;
-}
-
 void Check(const MemoryFile& file, int result) {
   // After any failure there is no data; after a success every byte is readable.
   if (result != kMemoryFileOk && (file.Data() || file.Size())) std::abort();
@@ -45,14 +25,16 @@ void Check(const MemoryFile& file, int result) {
   for (std::uint32_t i = 0; result == kMemoryFileOk && i < file.Size(); i += 4096) sink = sink + file.Data()[i];
 }
 
-void FuzzArchive(const std::uint8_t* data, std::size_t size) {
-  std::string path = GameDir() + "/bmp.dat";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+// The listed entries: the first (and a name that may be missing) found by
+// OpenPacked's walk up the path, the others looked up in the archive alone,
+// which is the same look-up for much less path work.
+void FuzzArchive(bool root, const std::uint8_t* data, std::size_t size) {
+  static plat::ScopedMemoryDisk disk;
+  const char* archivePath = root ? "c:\\game.dat" : "c:\\game\\bmp.dat";
+  const std::string prefix = root ? "" : "bmp\\";
+  disk->Put(archivePath, data, size);
   std::vector<std::string> names;
-  if (plat::HANDLE archive = plat::OpenHostFileForRead(path)) {
+  if (plat::HANDLE archive = plat::CreateFileForRead(archivePath)) {
     ScanPackIndex(archive, [&](const PackEntry& e) {
       const void* zero = std::memchr(e.name, 0, sizeof e.name);
       names.emplace_back(e.name, zero ? static_cast<const char*>(zero) - e.name : sizeof e.name);
@@ -60,13 +42,22 @@ void FuzzArchive(const std::uint8_t* data, std::size_t size) {
     });
     plat::CloseHandle(archive);
   }
-  names.push_back("a.bmp");
-  for (const std::string& name : names) {
+  const std::string first = names.empty() ? "a.bmp" : names[0];
+  for (const std::string& name : {first, std::string("a.bmp")}) {
     MemoryFile file;
-    Check(file, file.Open("bmp\\" + name));
-    PackEntry entry{};
-    if (plat::HANDLE h = OpenPacked("bmp\\" + name, &entry)) plat::CloseHandle(h);
+    Check(file, file.Open(prefix + name));
   }
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    MemoryFile file;
+    PackEntry entry{};
+    plat::HANDLE archive = plat::CreateFileForRead(archivePath);
+    if (FindPackEntry(archive, LowerSjis(names[i]), &entry) == PackLookup::kFound) {
+      Check(file, file.LoadFromHandle(archive, entry));
+    } else {
+      plat::CloseHandle(archive);
+    }
+  }
+  disk->Clear();
 }
 
 void FuzzStages(const std::uint8_t* data, std::size_t size) {
@@ -90,9 +81,8 @@ void FuzzStages(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
-  GameDir();
   if (data[0] & 1)
-    FuzzArchive(data + 1, size - 1);
+    FuzzArchive(data[0] & 2, data + 1, size - 1);
   else
     FuzzStages(data + 1, size - 1);
   return 0;

@@ -1,32 +1,145 @@
-// The Ogg decoder on arbitrary bytes: open, decode (bounded), seek, decode
-// again. Nothing may read outside its buffers or loop without end.
-#include <unistd.h>
-
+// The Ogg decoder on arbitrary streams served from memory: open, decode
+// (bounded), seek, decode again. Nothing may read outside its buffers or loop
+// without end. The mutator changes pages as pages (packet bytes, header
+// fields, whole pages) and writes each with its segment table and CRC worked
+// out again, so that changed streams get past the page check into the
+// decoder and our callbacks; now and then a page keeps a stale CRC.
 #include <cstdint>
-#include <cstdio>
-#include <string>
+#include <random>
 #include <vector>
 
+#include "fuzz/ogg_pages.h"
+#include "platform/fake/fake_files.h"
 #include "sound/ogg_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/velmora-ogg-fuzz-" + std::to_string(getpid()) + ".ogg";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+namespace {
+
+constexpr char kPath[] = "c:\\game\\voice\\fuzz.ogg";
+
+using fuzz::Bytes;
+using fuzz::OggPage;
+using Random = std::minstd_rand;
+
+std::size_t Pick(Random& rng, std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); }
+
+// libFuzzer's own mutations (dictionary and comparisons included) on one
+// packet piece.
+void MutatePiece(Random& rng, OggPage& page) {
+  if (page.pieces.empty()) page.pieces.push_back(0);
+  const std::size_t which = Pick(rng, page.pieces.size());
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < which; ++i) at += page.pieces[i];
+  const std::size_t size = page.pieces[which];
+  const auto from = page.body.begin() + static_cast<std::ptrdiff_t>(at);
+  Bytes piece(from, from + static_cast<std::ptrdiff_t>(size));
+  piece.resize(size + 64 + size / 4);
+  piece.resize(LLVMFuzzerMutate(piece.data(), size, piece.size()));
+  page.body.erase(from, from + static_cast<std::ptrdiff_t>(size));
+  page.body.insert(page.body.begin() + static_cast<std::ptrdiff_t>(at), piece.begin(), piece.end());
+  page.pieces[which] = piece.size();
+}
+
+void MutateHeader(Random& rng, OggPage& page, const std::vector<OggPage>& pages) {
+  switch (Pick(rng, 6)) {
+    case 0: page.granule = Pick(rng, 4) == 0 ? ~std::uint64_t{0} : page.granule + Pick(rng, 4097) - 2048; break;
+    case 1: page.granule = std::uniform_int_distribution<std::uint64_t>()(rng) >> Pick(rng, 64); break;
+    case 2: page.type ^= static_cast<std::uint8_t>(1u << Pick(rng, 3)); break;
+    case 3:  // another page's stream, or a new one
+      page.serial = Pick(rng, 2) ? pages[Pick(rng, pages.size())].serial : static_cast<std::uint32_t>(rng());
+      break;
+    case 4: page.sequence += static_cast<std::uint32_t>(Pick(rng, 5)) - 2; break;
+    default: page.open = !page.open; break;  // a packet now ends here, or runs on
   }
+}
+
+void MutateStructure(Random& rng, std::vector<OggPage>& pages) {
+  const std::size_t i = Pick(rng, pages.size());
+  const std::size_t j = Pick(rng, pages.size());
+  switch (Pick(rng, 4)) {
+    case 0: if (pages.size() > 1) pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(i)); break;
+    case 1: pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(j), pages[i]); break;
+    case 2: std::swap(pages[i], pages[j]); break;
+    default: pages.resize(i + 1); break;  // the stream ends early
+  }
+}
+
+void MutatePages(Random& rng, std::vector<OggPage>& pages) {
+  for (std::size_t n = 1 + Pick(rng, 3); n > 0; --n) {
+    OggPage& page = pages[Pick(rng, pages.size())];
+    switch (Pick(rng, 10)) {
+      case 0: case 1: case 2: case 3: case 4: case 5: MutatePiece(rng, page); break;
+      case 6: case 7: MutateHeader(rng, page, pages); break;
+      default: MutateStructure(rng, pages); break;
+    }
+  }
+}
+
+// Written pages within `maxSize`: later pages go first.
+std::size_t Emit(Random& rng, std::vector<OggPage>& pages, std::uint8_t* out, std::size_t maxSize) {
+  std::size_t total = 0;
+  std::size_t keep = 0;
+  for (; keep < pages.size(); ++keep) {
+    const std::size_t size = 27 + fuzz::Lacing(&pages[keep]).size() + pages[keep].body.size();
+    if (keep > 0 && total + size > maxSize) break;
+    total += size;
+  }
+  pages.resize(keep);
+  const int stale = Pick(rng, 32) == 0 ? static_cast<int>(Pick(rng, pages.size())) : -1;
+  Bytes bytes = fuzz::WriteOggPages(pages, stale);
+  if (bytes.size() > maxSize) bytes.resize(maxSize);
+  std::copy(bytes.begin(), bytes.end(), out);
+  return bytes.size();
+}
+
+}  // namespace
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+  Random rng(seed);
+  std::vector<OggPage> pages = fuzz::ParseOggPages(data, size);
+  // Bytes without pages, and now and then any stream, are mutated as bytes;
+  // whatever pages result get their CRCs.
+  if (pages.empty() || Pick(rng, 16) == 0) {
+    size = LLVMFuzzerMutate(data, size, maxSize);
+    pages = fuzz::ParseOggPages(data, size);
+    if (pages.empty()) return size;
+  } else {
+    MutatePages(rng, pages);
+  }
+  return Emit(rng, pages, data, maxSize);
+}
+
+// Pages of one stream up to a point, then pages of the other from a point.
+extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std::size_t size1,
+                                                 const std::uint8_t* data2, std::size_t size2, std::uint8_t* out,
+                                                 std::size_t maxOutSize, unsigned int seed) {
+  Random rng(seed);
+  std::vector<OggPage> first = fuzz::ParseOggPages(data1, size1);
+  std::vector<OggPage> second = fuzz::ParseOggPages(data2, size2);
+  if (first.empty() || second.empty()) return 0;
+  first.resize(1 + Pick(rng, first.size()));
+  first.insert(first.end(), second.begin() + static_cast<std::ptrdiff_t>(Pick(rng, second.size())), second.end());
+  return Emit(rng, first, out, maxOutSize);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static plat::ScopedMemoryDisk disk;
+  disk->Put(kPath, data, size);
   OggFile ogg;
-  if (!ogg.OpenHostFile(path.c_str())) return 0;
-  plat::PcmWaveFormat format = ogg.GetFormat();
-  std::vector<std::uint8_t> block(33076 - 33076 % (format.nBlockAlign ? format.nBlockAlign : 1));
-  unsigned got = 0;
-  for (int i = 0; i < 64 && !ogg.IsEof(); ++i) ogg.Read(block.data(), static_cast<unsigned>(block.size()), &got);
-  if (ogg.Seek(static_cast<unsigned>(ogg.GetTotalSamples()) / 2)) ogg.Read(block.data(), 4096, &got);
-  ogg.Seek(0);
-  ogg.Read(block.data(), 4096, &got);
-  (void)ogg.Tell();
-  (void)ogg.GetTotalTime();
+  if (ogg.Open(kPath)) {
+    plat::PcmWaveFormat format = ogg.GetFormat();
+    std::vector<std::uint8_t> block(4096 - 4096 % (format.nBlockAlign ? format.nBlockAlign : 1));
+    unsigned got = 0;
+    for (int i = 0; i < 16 && !ogg.IsEof(); ++i) ogg.Read(block.data(), static_cast<unsigned>(block.size()), &got);
+    if (ogg.Seek(static_cast<unsigned>(ogg.GetTotalSamples()) / 2)) ogg.Read(block.data(), 4096, &got);
+    ogg.Seek(0);
+    ogg.Read(block.data(), 4096, &got);
+    (void)ogg.Tell();
+    (void)ogg.GetTotalTime();
+    ogg.Close();
+  }
+  disk->Clear();
   return 0;
 }

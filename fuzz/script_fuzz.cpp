@@ -1,9 +1,9 @@
 // Arbitrary script bytes run by the engine for a bounded number of frames on
 // the headless game (fake backend). The input is the plain script; it is
 // stored complemented, as scripts are kept, so that the dictionary
-// (script_fuzz.dict) and the seeds read as commands and message texts. A play mode whose handler waits for what
-// never comes (a click, a sound) is left after a few frames, so the commands
-// after it run too. Every read must stay inside the script; a damaged script
+// (fuzz/dicts/script_fuzz.dict) and the seeds read as commands and message
+// texts. A play mode whose handler waits for what never comes (a click, a
+// sound) is left after a few frames, so the commands after it run too. Every read must stay inside the script; a damaged script
 // halts with its box.
 #include <cstdint>
 #include <vector>

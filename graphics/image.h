@@ -51,8 +51,10 @@ struct BlitState {
 };
 
 // Heap pixels are refused above these (counted as an allocation failure).
+// Fuzz builds allow 2 MiB: the 800x600 screen fits, and converting larger
+// pictures would slow the fuzzer several times.
 constexpr int kMaxSurfaceSide = 16384;
-constexpr std::int64_t kMaxSurfaceBytes = 256LL << 20;
+constexpr std::int64_t kMaxSurfaceBytes = plat::kFuzzingBuild ? 2LL << 20 : 256LL << 20;
 // Flag bit asking for a DIB section with a memory device context.
 constexpr std::uint32_t kSurfaceDibFlag = 0x80000000u;
 

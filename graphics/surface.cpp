@@ -35,7 +35,8 @@ void Surface::Allocate(int width, int height) {
   // can overflow, as a failed allocation.
   const std::int64_t bytes = std::int64_t{width} * height * 4;
   if (width > kMaxSurfaceSide || height > kMaxSurfaceSide || bytes > kMaxSurfaceBytes) {
-    std::fprintf(stderr, "velmora: no memory for a %dx%d picture\n", width, height);
+    // A fuzzer meets this on most inputs: its log would drown in the trace.
+    if (!plat::kFuzzingBuild) std::fprintf(stderr, "velmora: no memory for a %dx%d picture\n", width, height);
     return;
   }
   if (flags_ & kSurfaceDibFlag) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,10 +102,21 @@ struct FileFaults {
   bool failWrite = false;  // FileStream::Write fails (nothing reaches the target)
 };
 
+class MemoryDisk;
+
 namespace detail {
 // "" restores the real current directory.
 void SetGameRootOverride(const std::string& hostDir);
 void SetFileFaults(const FileFaults& faults);
+// While `disk` is set (null: the host's files again) it answers for the game's
+// files alone: reads come from it, and nothing can be written or created.
+void SetMemoryDisk(MemoryDisk* disk);
+// The one spelling of a virtual path under the game's files: "c:\game" and
+// its names joined by "\", ASCII letters lower-cased outside double-byte
+// characters, empty and "." names dropped; or "c:\game.dat". Null for a path
+// outside them (".." included). `lastName` (optional) receives the path's
+// last name as written.
+std::optional<std::string> CanonicalPath(std::string_view path, std::string* lastName = nullptr);
 }  // namespace detail
 
 }  // namespace plat

@@ -7,6 +7,10 @@
 
 namespace plat {
 
+// True for a byte that starts a double-byte character in a path name (the
+// byte after it is never a separator or a letter).
+inline bool IsPathLead(unsigned char c) { return (c >= 0x80 && c <= 0xA0) || c >= 0xE0; }
+
 std::string Cp932ToUtf8(std::string_view cp932);
 std::string Utf8ToCp932(std::string_view utf8);
 

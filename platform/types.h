@@ -38,4 +38,14 @@ inline LPARAM MAKELPARAM(int lo, int hi) {
                                                         (static_cast<std::uint32_t>(static_cast<WORD>(hi)) << 16)));
 }
 
+// Fuzz builds (compiled with FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION) lower
+// the allocation caps on outside input to what a fuzzer can afford for every
+// input, so that a header asking for much is refused as quickly as one asking
+// for little. Production builds keep their caps.
+#if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+inline constexpr bool kFuzzingBuild = true;
+#else
+inline constexpr bool kFuzzingBuild = false;
+#endif
+
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "data/memory_file.h"
+#include "sound/vorbis_setup.h"
 
 namespace {
 
@@ -109,11 +110,13 @@ bool OggFile::OpenHostFile(const char* hostPath) {
 bool OggFile::OpenSource(const OggDataSource& source) {
   if (!source.file) return false;  // nothing found: nothing to close
   source_ = source;
-  if (ov_open_callbacks(&source_, &stream_, nullptr, 0, OggCallbacks) < 0) {
+  // Headers the library would choke on are refused before it sees them.
+  if (!OggSetupsUsable(&source_, OggCallbacks) ||
+      ov_open_callbacks(&source_, &stream_, nullptr, 0, OggCallbacks) < 0) {
     OggClose(&source_);  // vorbisfile leaves the source open when it fails
     return false;
   }
-  if (!ov_seekable(&stream_)) {
+  if (!ov_seekable(&stream_) || !SetUpEveryLink(&stream_)) {
     ov_clear(&stream_);
     return false;
   }

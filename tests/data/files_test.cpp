@@ -124,4 +124,83 @@ TEST_F(FilesTest, StreamWritesReplaceTheOldFileOnlyWhenComplete) {
   EXPECT_TRUE(reader->Close());
 }
 
+// The memory disk answers for the game's files alone while it is installed.
+class MemoryDiskTest : public FilesTest {
+ protected:
+  plat::ScopedMemoryDisk disk_;
+};
+
+TEST_F(MemoryDiskTest, ServesPutFilesUnderEveryPathSpelling) {
+  dir_.Write("game/bmp/a.bmp", "host");  // never seen while the disk is in
+  const std::string bmp = "in memory", dat = "archive", sjis = "so";
+  ASSERT_TRUE(disk_->Put("c:\\game\\BMP\\A.bmp", bmp));
+  ASSERT_TRUE(disk_->Put("C:/GAME.DAT", dat));
+  ASSERT_TRUE(disk_->Put("c:\\game\\bmp\\\x83\x5c\x83\x41.bmp", sjis));  // second bytes: no separator, no letter
+  for (const char* path : {"c:\\game\\bmp\\a.bmp", "C:/Game/Bmp/A.BMP", "c:\\game\\.\\bmp\\\\a.bmp"})
+    EXPECT_EQ(ReadVirtual(path), bmp) << path;
+  EXPECT_EQ(ReadVirtual("c:\\game.dat"), dat);
+  EXPECT_EQ(ReadVirtual("c:\\game\\bmp\\\x83\x5c\x83\x41.bmp"), sjis);
+  EXPECT_EQ(ReadVirtual("c:\\game\\bmp\\\x83\x5c\x83\x61.bmp"), "<none>");
+  EXPECT_EQ(plat::GetFileAttributes("c:\\game\\bmp\\\x83"), plat::INVALID_FILE_ATTRIBUTES);
+  for (const char* outside : {"c:\\game\\..\\game\\bmp\\a.bmp", "d:\\game\\bmp\\a.bmp", "c:\\game\\bmp",
+                              "c:\\game\\bmp\\b.bmp", "c:\\game", ""})
+    EXPECT_EQ(ReadVirtual(outside), "<none>") << outside;
+  EXPECT_FALSE(disk_->Put("c:\\game", bmp));
+  EXPECT_FALSE(disk_->Put("c:\\elsewhere\\x", bmp));
+  EXPECT_FALSE(disk_->Put("c:\\game\\..\\x", bmp));
+}
+
+TEST_F(MemoryDiskTest, FindsFilesAndTheDirectoriesTheyImply) {
+  const std::string config = "12345";
+  disk_->Put("c:\\game\\Save\\Config.dat", config);
+  plat::FindData data;
+  ASSERT_TRUE(plat::FindFile("c:\\game\\save\\CONFIG.DAT", &data));
+  EXPECT_EQ(data.name, "Config.dat");
+  EXPECT_EQ(data.size, 5u);
+  EXPECT_EQ(data.attributes, plat::FILE_ATTRIBUTE_NORMAL);
+  for (const char* dir : {"c:\\game", "c:\\game\\", "c:\\game\\SAVE", "c:\\game\\save\\"})
+    EXPECT_EQ(plat::GetFileAttributes(dir), plat::FILE_ATTRIBUTE_DIRECTORY) << dir;
+  for (const char* none : {"c:\\game\\sav", "c:\\game\\save\\config", "c:\\game.dat"})
+    EXPECT_EQ(plat::GetFileAttributes(none), plat::INVALID_FILE_ATTRIBUTES) << none;
+  // Read-only: nothing is made, on the disk or on the host.
+  EXPECT_FALSE(plat::CreateDirectory("c:\\game\\new"));
+  EXPECT_EQ(plat::FileStream::Open("c:\\game\\save\\config.dat", plat::FileStream::Mode::kWrite), nullptr);
+  EXPECT_EQ(EntriesIn("game"), 0u);
+  disk_->Remove("C:\\GAME\\SAVE\\CONFIG.DAT");
+  EXPECT_EQ(plat::GetFileAttributes("c:\\game\\save"), plat::INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(MemoryDiskTest, HandlesAndStreamsReadLikeHostFiles) {
+  const std::string bytes = "0123456789";
+  disk_->Put("c:\\game\\a.bin", bytes);
+  plat::HANDLE file = plat::CreateFileForRead("c:\\game\\a.bin");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(plat::GetFileSize(file), 10);
+  EXPECT_EQ(plat::SetFilePointer(file, 4, plat::FILE_BEGIN), 4);
+  EXPECT_EQ(plat::SetFilePointer(file, 2, plat::FILE_CURRENT), 6);
+  EXPECT_EQ(plat::SetFilePointer(file, -1, plat::FILE_END), 9);
+  EXPECT_EQ(plat::SetFilePointer(file, -20, plat::FILE_CURRENT), -1);
+  EXPECT_EQ(plat::SetFilePointer(file, INT64_MAX, plat::FILE_END), -1);
+  EXPECT_EQ(plat::SetFilePointer(file, 0, 7), -1);
+  char buf[8] = {};
+  plat::DWORD got = 0;
+  EXPECT_TRUE(plat::ReadFile(file, buf, 8, &got));
+  EXPECT_EQ(std::string(buf, got), "9");
+  EXPECT_EQ(plat::SetFilePointer(file, 50, plat::FILE_BEGIN), 50);  // past the end reads nothing
+  EXPECT_TRUE(plat::ReadFile(file, buf, 8, &got));
+  EXPECT_EQ(got, 0u);
+  {
+    plat::ScopedFileFaults faults({.failClose = true});
+    EXPECT_FALSE(plat::CloseHandle(file));
+  }
+  auto stream = plat::FileStream::Open("c:\\game\\A.BIN", plat::FileStream::Mode::kRead);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Read(buf, 6), 6u);
+  EXPECT_EQ(stream->Read(buf, 8), 4u);
+  EXPECT_EQ(std::string(buf, 4), "6789");
+  EXPECT_TRUE(stream->Close());
+  disk_->Clear();
+  EXPECT_EQ(plat::FileStream::Open("c:\\game\\a.bin", plat::FileStream::Mode::kRead), nullptr);
+}
+
 }  // namespace

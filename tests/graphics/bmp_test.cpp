@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/memory_file.h"
 #include "graphics/bmp_reader.h"
 #include "graphics/image.h"
 #include "image_test_util.h"
@@ -197,6 +198,13 @@ TEST(BmpTest, RefusedPicturesLeaveOrResizeTheImage) {
       EXPECT_EQ(Px(image, 4, 4), 0x12345678u) << c.name;
     }
   }
+}
+
+// Only fuzz builds lower the allocation caps; a test build is never one.
+TEST(BmpTest, ProductionBuildsKeepTheirAllocationCaps) {
+  EXPECT_FALSE(plat::kFuzzingBuild);
+  EXPECT_EQ(kMaxSurfaceBytes, 256LL << 20);
+  EXPECT_EQ(kMaxMemoryFileSize, 64u << 20);
 }
 
 TEST(BmpTest, FailedLoadStillRecordsTheBitCount) {

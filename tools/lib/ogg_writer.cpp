@@ -35,7 +35,7 @@ void Drain(vorbis_dsp_state& vd, vorbis_block& vb, ogg_stream_state& os, std::ve
 }  // namespace
 
 std::vector<std::uint8_t> EncodeOggVorbis(const std::vector<std::int16_t>& pcm, int channels, int rate,
-                                          float quality) {
+                                          float quality, int serial) {
   std::vector<std::uint8_t> out;
   if (channels < 1 || rate < 1) return out;
   vorbis_info vi;
@@ -51,7 +51,7 @@ std::vector<std::uint8_t> EncodeOggVorbis(const std::vector<std::int16_t>& pcm, 
   vorbis_analysis_init(&vd, &vi);
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, 0x56656C6D);
+  ogg_stream_init(&os, serial);
 
   ogg_packet header, comments, codebooks;
   vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);

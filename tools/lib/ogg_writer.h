@@ -7,9 +7,10 @@
 namespace tool {
 
 // Encodes interleaved 16-bit PCM (frames x channels samples); empty on
-// failure. Quality -0.1..1.0 (vorbisenc's VBR scale).
+// failure. Quality -0.1..1.0 (vorbisenc's VBR scale). Streams of different
+// serial numbers can be chained by putting one after the other.
 std::vector<std::uint8_t> EncodeOggVorbis(const std::vector<std::int16_t>& pcm, int channels, int rate,
-                                          float quality = 0.4f);
+                                          float quality = 0.4f, int serial = 0x56656C6D);
 
 // A test signal: a tone per channel (different pitches) over `frames` frames.
 std::vector<std::int16_t> MakeTone(int frames, int channels, int rate, int amplitude = 12000);

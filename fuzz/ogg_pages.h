@@ -1,0 +1,42 @@
+// Ogg pages taken apart and put back together, for the Ogg target's mutator:
+// a page whose contents were changed is written again with its segment table
+// and CRC worked out anew, so that the change reaches the Vorbis decoder
+// instead of failing the page check.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fuzz {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct OggPage {
+  std::uint8_t version = 0;
+  std::uint8_t type = 0;  // 1 continued, 2 first, 4 last
+  std::uint64_t granule = 0;
+  std::uint32_t serial = 0;
+  std::uint32_t sequence = 0;
+  std::uint32_t crc = 0;  // as read; written only when a page keeps a stale one
+  Bytes body;
+  // The body's pieces as the segment table cuts it, their sizes in order: a
+  // piece ends a packet, except a last piece that `open` marks as going on in
+  // the next page.
+  std::vector<std::size_t> pieces;
+  bool open = false;
+};
+
+// The whole pages from the start of `data` (bytes before "OggS" and after
+// the last whole page are dropped).
+std::vector<OggPage> ParseOggPages(const std::uint8_t* data, std::size_t size);
+
+// The segment values that carry the page's pieces (an open last piece is
+// rounded down to whole segments), at most 255 of them: pieces that do not
+// fit are cut, from the body too.
+Bytes Lacing(OggPage* page);
+
+// The pages as a stream, each with its segment table and its CRC computed;
+// `staleCrc` (an index, or -1) keeps that page's CRC as read.
+Bytes WriteOggPages(std::vector<OggPage>& pages, int staleCrc = -1);
+
+}  // namespace fuzz
