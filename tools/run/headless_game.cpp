@@ -6,6 +6,7 @@
 #include "frame/scene_state.h"
 #include "frame/winmain.h"
 #include "platform/fake/fake_files.h"
+#include "platform/random.h"
 #include "platform/ffmpeg/ffmpeg_movie.h"
 #include "sound/sound_device.h"
 
@@ -39,6 +40,7 @@ HeadlessGame::HeadlessGame(const GameOptions& options)
       timing_(options.timing),
       frameMs_(options.frameMs) {
   plat::ResetKeyState();
+  plat::srand(1);  // as a program starts: whatever ran before in this process
   ResetSoundDevice();
   plat::InstallAudioBackend(&audio_);
   plat::InstallFfmpegMovies();  // the movies play here too, so snapshots show them

@@ -4,8 +4,9 @@
 // It installs a FakeClock, the null sound device on it, hand-made glyphs,
 // FakeDialogs, a FakeWindowSystem and the movie decoder (FFmpeg: movies play
 // here as in the program), points the virtual c:\game at the game
-// directory, and starts the game as the program does: the window is created,
-// WM_CREATE builds every object, the "save" directory is made. A frame
+// directory, and starts the game as the program does: the random generator
+// at its first seed, the window created, WM_CREATE building every object,
+// the "save" directory made. A frame
 // handles every queued message first, then runs one frame of the scene state
 // as the message loop does and handles the paint that follows. Time moves by
 // the frame's own sleeps, plus a minimum step per frame (see `Timing`).
