@@ -47,7 +47,7 @@ void RebuildWindow(ScriptEngine& e, const SaveRecordData& r) {
 }
 
 void CopyLayer(int dst, int src) {
-  if (ImageTable[src]) CopyLayerInto(dst, ImageTable[src]);
+  if (ImageTable[src]) CopyIntoScreen(ImageTable[dst], ImageTable[src]);
 }
 
 // Style 1: the page of the last texts over the picture, into layer 0.
@@ -73,29 +73,6 @@ void RebuildPage(ScriptEngine& e, const SaveRecordData& r, bool pageEnd) {
 }
 
 }  // namespace
-
-// The entry as an 800x600 32-bit image, the one it holds when it is one (a
-// fresh image would only cost its pages again).
-Image* LayerImage800(int entry, plat::HWND window) {
-  Image* image = ImageTable[entry];
-  if (!image || image->Width() != 800 || image->Height() != 600) {
-    image = new Image();
-    image->Create(window, 800, 600, 32);
-    delete ImageTable[entry];
-    ImageTable[entry] = image;
-  }
-  return image;
-}
-
-// Entry `entry` := an 800x600 copy of `source`.
-void CopyLayerInto(int entry, Image* source) {
-  Image* image = LayerImage800(entry, nullptr);
-  if (source == image) return;
-  // Black shows only where the source does not reach.
-  if (!source || source->Width() < 800 || source->Height() < 600) image->FillRect(0, 0, 800, 600, 0);
-  Image::Copy(image, 0, 0, source, 0, 0, 800, 600);
-}
-
 
 void RestoreLayerLooks(ScriptEngine& e) {
   Image* layer1 = ImageTable[1];

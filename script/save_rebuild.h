@@ -8,12 +8,6 @@ class Image;
 class ScriptEngine;
 struct SaveRecordData;
 
-// ImageTable entry `entry` as an 800x600 image: the one it holds when it is
-// one (a fresh image would only cost its pages again), else a new black one.
-Image* LayerImage800(int entry, plat::HWND window);
-// Entry `entry` := an 800x600 copy of `source` (black where it has none).
-void CopyLayerInto(int entry, Image* source);
-
 // The tint or filter that the record says was on layer 1.
 void RestoreLayerLooks(ScriptEngine& engine);
 // The window, button and click-wait pictures and the font of the style.

@@ -210,7 +210,7 @@ bool RestoreSaveRecord(plat::HWND window) {
     last = layer;
     lastFilled = name[0] == '\x01' && name[1] == '\0';
     if (lastFilled) {
-      Image* filled = LayerImage800(layer, window);
+      Image* filled = ScreenImage(ImageTable[layer]);
       FillWithPixel(filled, static_cast<std::uint32_t>(e.fillColour));
       continue;
     }
@@ -221,8 +221,8 @@ bool RestoreSaveRecord(plat::HWND window) {
     ReplaceLayer(layer, picture);
   }
   if (last) {
-    CopyLayerInto(65, ImageTable[lastFilled ? last : 1]);
-    CopyLayerInto(66, ImageTable[last]);
+    CopyIntoScreen(ImageTable[65], ImageTable[lastFilled ? last : 1]);
+    CopyIntoScreen(ImageTable[66], ImageTable[last]);
   }
   e.DrawSpriteSet(ImageTable[1]);
   if (e.windowStyle == 1) e.DrawSpriteSet(ImageTable[66]);
@@ -261,7 +261,7 @@ bool RestoreSaveRecord(plat::HWND window) {
 
   // 9, 10: the look of layer 1, and layer 0 from it.
   RestoreLayerLooks(e);
-  CopyLayerInto(0, ImageTable[1]);
+  CopyIntoScreen(ImageTable[0], ImageTable[1]);
 
   // 11: the backlog.
   s.backlogCount = r.backlogCount;

@@ -43,6 +43,22 @@ inline bool Covers(const Image* image, int width, int height) {
          image->Height() >= height;
 }
 
+// The entry as an 800x600 image: the one it holds when it is one (a fresh
+// image would only cost its pages again), else a new black one.
+inline Image* ScreenImage(Image*& entry) {
+  if (entry && entry->Width() == kScreenWidth && entry->Height() == kScreenHeight) return entry;
+  return NewImage(entry, kScreenWidth, kScreenHeight);
+}
+
+// Entry := an 800x600 copy of `source`, kept in the entry's image when it
+// has that size; black only where `source` does not reach.
+inline void CopyIntoScreen(Image*& entry, Image* source) {
+  Image* image = ScreenImage(entry);
+  if (source == image) return;
+  if (!Covers(source, kScreenWidth, kScreenHeight)) image->FillRect(0, 0, kScreenWidth, kScreenHeight, 0);
+  Image::Copy(image, 0, 0, source, 0, 0, kScreenWidth, kScreenHeight);
+}
+
 // Replaces the entry by a new full-screen image holding the top-left 800x600
 // of `from`; black where `from` does not cover it (the copy then draws
 // nothing). `from` must not be the entry's own image.
