@@ -248,8 +248,8 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   EXPECT_EQ(OfKind(lines, "read").size(), 2u);
 }
 
-// The town branch; a right click skips the cut-scene during its first
-// picture (entered at frame 3390).
+// The town branch, its rain looping until it is stopped; a right click skips
+// the cut-scene during its first picture (entered at frame 3409).
 TEST_F(SampleGame, TheSecondOptionGoesIntoTheTown) {
   const std::vector<Line> lines =
       Play("start.s", kSecondOption, 20000, {}, {{3700, headless::InputEvent::kRight, true, 400, kSecondOption}});
@@ -260,6 +260,10 @@ TEST_F(SampleGame, TheSecondOptionGoesIntoTheTown) {
   EXPECT_EQ(picks[0][2], "1");
   EXPECT_TRUE(HasBacklog(lines, "", "※　夜の街へ行く　※", ""));
   EXPECT_TRUE(HasBacklog(lines, "", "夜の街。稲妻が光りました。＄The town at night: a flash of lightning.", ""));
+  std::vector<std::string> rain;
+  for (const Line& l : OfKind(lines, "sound"))
+    if (l[2] == "se" && l[3] == "1" && l[4] != "level") rain.push_back(l[4] + (l.size() > 5 ? " " + l[5] : ""));
+  EXPECT_EQ(rain, (std::vector<std::string>{"loop se03.ogg", "stop"}));
   // The flash and the quake are screen effects, then the tour goes on.
   EXPECT_TRUE(InOrder(Modes(lines), {17, 4, 5, 3, 5, 3, 4, 26, 46, 50, 1}));
   EXPECT_EQ(OfKind(lines, "script").back()[2], "tour.s");
