@@ -2,8 +2,9 @@
 // its first script through the whole tour back to the title without a box
 // or a fault, the modes it passes through, the backlog it leaves and a few
 // crops of what it showed; the other
-// branch of its choice; the intro and the title music of a start as the
-// program starts; and every system picture at the size its screen reads.
+// branch of its choice, with the cut-scene skipped; the intro and the title
+// music of a start as the program starts; the cut-scene's music; and every
+// picture a screen reads at fixed boxes at the size it reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/config_data.h"
+#include "data/paths.h"
 #include "frame/scene_state.h"
 #include "graphics/image.h"
 #include "script/script_engine.h"
@@ -57,6 +60,15 @@ std::vector<int> Modes(const std::vector<Line>& lines) {
   std::vector<int> out;
   for (const Line& l : OfKind(lines, "mode")) out.push_back(std::stoi(l[2]));
   return out;
+}
+
+// The mode line that first enters `mode` and the one that leaves it (empty
+// when there is none).
+std::pair<Line, Line> ModeSpan(const std::vector<Line>& lines, int mode) {
+  const std::vector<Line> modes = OfKind(lines, "mode");
+  for (std::size_t i = 0; i + 1 < modes.size(); ++i)
+    if (std::stoi(modes[i][2]) == mode) return {modes[i], modes[i + 1]};
+  return {};
 }
 
 // `want` appears in `got` in order, other values between.
@@ -116,7 +128,8 @@ class SampleGame : public ::testing::Test {
 
   // A run with a click every 300 ms, 16 ms frames (a 60 Hz display).
   static std::vector<Line> Play(const std::string& script, int pointerY, long frames,
-                                const std::vector<headless::Snapshot>& snapshots = {}) {
+                                const std::vector<headless::Snapshot>& snapshots = {},
+                                const std::vector<headless::InputEvent>& input = {}) {
     WriteSettings();
     headless::RunOptions o;
     o.gameDir = dir_->str();
@@ -126,6 +139,7 @@ class SampleGame : public ::testing::Test {
     o.frames = frames;
     o.snapshots = snapshots;
     o.input.push_back({1, headless::InputEvent::kMove, true, 400, pointerY});
+    o.input.insert(o.input.end(), input.begin(), input.end());
     std::ostringstream trace;
     std::string error;
     EXPECT_EQ(headless::RunGame(o, trace, &error), 0) << error;
@@ -154,8 +168,9 @@ struct Shot {
 const Shot kShots[] = {
     {632, "speaker_and_reading", 80, 440, 200, 80},  // the name plate, a reading over its base
     {565, "rule_mask", 320, 30, 160, 80},            // transition 45 half-way through mask06
-    {1160, "page_end", 590, 380, 140, 80},           // the page style stopped at its mark
-    {1515, "choice", 150, 150, 180, 68},             // the option under the pointer, lit, its sparkles
+    {1179, "page_end", 590, 380, 140, 80},           // the page style stopped at its mark
+    {1534, "choice", 150, 150, 180, 68},             // the option under the pointer, lit, its sparkles
+    {4840, "cutscene_panel", 480, 50, 200, 120},     // the cut-scene's first card panning in its frame
 };
 
 std::string Stored(const std::string& name) {
@@ -176,11 +191,17 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   EXPECT_TRUE(OfKind(lines, "box").empty());
   EXPECT_TRUE(OfKind(lines, "fault").empty());
   // The opening movie, a transition, messages, the voice inside a line,
-  // the page style's fade and page end, its window fade, the line only the
-  // backlog keeps, the choice, the pan, screen effects, the colour fade,
-  // the slots moving, a voice waited for, the day logo, both
-  // eye-catches, the text cards, the staff roll, the title.
-  EXPECT_TRUE(InOrder(Modes(lines), {24, 4, 3, 23, 37, 55, 41, 36, 17, 25, 5, 35, 38, 52, 42, 19, 44, 46, 50, 1}));
+  // the wait for a click, the page style's fade and page end, its window
+  // fade, the line only the backlog keeps, the choice, the pan, screen
+  // effects, the colour fade, the slots moving, a voice waited for, a timed
+  // wait and a voice cut short, the pause, the day logo, both eye-catches,
+  // the wait before the cut-scene, the cut-scene played to its end, the text
+  // cards, the staff roll, the title.
+  EXPECT_TRUE(InOrder(Modes(lines), {24, 4, 3, 23, 51, 37, 55, 41, 36, 17, 25, 5, 35, 38, 52, 18, 53, 40, 42, 19, 44,
+                                     18, 26, 46, 50, 1}));
+  const auto [cutscene, after] = ModeSpan(lines, ModeCutscene);
+  ASSERT_FALSE(after.empty());
+  EXPECT_GT(std::stol(after[0]) - std::stol(cutscene[0]), 8800);  // 143.5 s of 16 ms frames
   ASSERT_FALSE(Modes(lines).empty());
   EXPECT_EQ(Modes(lines).back(), 1);
 
@@ -213,12 +234,25 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   for (const Line& l : OfKind(lines, "backlog")) EXPECT_EQ(l[4].find("レターボックス"), std::string::npos);
   EXPECT_TRUE(HasBacklog(lines, "サヨ", "ここからは画面の演出です。＄From here on: what the screen itself can do.",
                          "say0001.ogg"));
+  EXPECT_TRUE(HasBacklog(lines, "メイ", "声を先に用意して、合図で鳴らします。＄A voice made ready first, played on cue.",
+                         "may0003.ogg"));
+  EXPECT_TRUE(HasBacklog(lines, "メイ",
+                         "効果音も先に用意できます。声は途中で止められます。＄A sound can be made ready too, and a "
+                         "voice＄cut short.",
+                         "may0001.ogg"));
+  EXPECT_TRUE(HasBacklog(lines, "",
+                         "音楽を半分の音量に。次は固定のカットシーンです。＄The music at half volume. Next: the "
+                         "fixed＄cut-scene (a right click or Ctrl skips it).",
+                         ""));
   for (const Line& l : OfKind(lines, "read")) EXPECT_TRUE(l[2] == "1" || l[2] == "2") << l[2];
   EXPECT_EQ(OfKind(lines, "read").size(), 2u);
 }
 
+// The town branch, its rain looping until it is stopped; a right click skips
+// the cut-scene during its first picture (entered at frame 3409).
 TEST_F(SampleGame, TheSecondOptionGoesIntoTheTown) {
-  const std::vector<Line> lines = Play("start.s", kSecondOption, 20000);
+  const std::vector<Line> lines =
+      Play("start.s", kSecondOption, 20000, {}, {{3700, headless::InputEvent::kRight, true, 400, kSecondOption}});
   EXPECT_TRUE(OfKind(lines, "box").empty());
   EXPECT_TRUE(OfKind(lines, "fault").empty());
   const auto picks = OfKind(lines, "pick");
@@ -226,9 +260,17 @@ TEST_F(SampleGame, TheSecondOptionGoesIntoTheTown) {
   EXPECT_EQ(picks[0][2], "1");
   EXPECT_TRUE(HasBacklog(lines, "", "※　夜の街へ行く　※", ""));
   EXPECT_TRUE(HasBacklog(lines, "", "夜の街。稲妻が光りました。＄The town at night: a flash of lightning.", ""));
+  std::vector<std::string> rain;
+  for (const Line& l : OfKind(lines, "sound"))
+    if (l[2] == "se" && l[3] == "1" && l[4] != "level") rain.push_back(l[4] + (l.size() > 5 ? " " + l[5] : ""));
+  EXPECT_EQ(rain, (std::vector<std::string>{"loop se03.ogg", "stop"}));
   // The flash and the quake are screen effects, then the tour goes on.
-  EXPECT_TRUE(InOrder(Modes(lines), {17, 4, 5, 3, 5, 3, 4, 1}));
+  EXPECT_TRUE(InOrder(Modes(lines), {17, 4, 5, 3, 5, 3, 4, 26, 46, 50, 1}));
   EXPECT_EQ(OfKind(lines, "script").back()[2], "tour.s");
+  const auto [cutscene, after] = ModeSpan(lines, ModeCutscene);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after[0], "3700");  // closed on the click's frame
+  EXPECT_EQ(after[2], "2");
 }
 
 TEST_F(SampleGame, StartsWithTheIntroAndTheTitleMusic) {
@@ -254,17 +296,29 @@ TEST_F(SampleGame, StartsWithTheIntroAndTheTitleMusic) {
   EXPECT_EQ(game.Pixel(400, 0) & 0xFFFFFF, 0x141033u);
 }
 
+// The cut-scene plays its music once, under its 143.5 s of pictures and
+// cards.
+TEST_F(SampleGame, TheCutSceneMusicLastsTheCutScene) {
+  headless::GameOptions options;
+  options.gameDir = dir_->str();
+  headless::HeadlessGame game(options);
+  SetBaseDir(ResourceDir(ResourceBgm));
+  BgmChannel music;
+  ASSERT_TRUE(music.OpenByName(nullptr, "bgm046b.ogg"));
+  EXPECT_GE(music.TotalTime(), 143.5);
+}
+
 // Pictures the screens read at fixed source boxes draw nothing when they are
 // smaller (a box outside the picture is refused), and an alpha-blended one
 // of another depth draws nothing either: each at least this large, 32-bit
 // where the game blends it by its alpha.
 struct PictureNeed {
-  const char* name;
+  std::string name;
   int width, height;
   bool alpha;
 };
 
-constexpr PictureNeed kNeeds[] = {
+const PictureNeed kNeeds[] = {
     {"system\\window.bmp", 800, 164, true},      {"system\\window_w.bmp", 800, 164, true},
     {"system\\window_p.bmp", 430, 50, true},     {"system\\window3.bmp", 800, 600, true},
     {"system\\window3_w.bmp", 800, 600, true},   {"system\\window_p3.bmp", 51, 430, true},
@@ -284,16 +338,49 @@ constexpr PictureNeed kNeeds[] = {
     {"system\\ann_base03.bmp", 800, 600, true},  {"system\\ann_moji.bmp", 510, 484, true},
     {"bmp\\noise.bmp", 1200, 1800, true},        {"bmp\\cloud.bmp", 800, 455, true},
     {"bmp\\bg05a.bmp", 800, 600, false},       {"bmp\\bg10a.bmp", 1600, 600, false},
+    {"bmp\\e001a.bmp", 800, 600, false},       {"bmp\\f002n.bmp", 800, 600, false},
+    {"bmp\\f002j.bmp", 800, 600, false},       {"bmp\\f002k.bmp", 800, 600, false},
+    {"bmp\\f002l.bmp", 800, 600, false},       {"bmp\\f002m.bmp", 800, 600, false},
 };
+
+// The cut-scene's cards: the picture as large as its pan's far corner; the
+// frame of the panel (720x250 wide, else 300x580), the line (520x6 wide,
+// else 420x6; c draws b's) and the two plates, all blended by alpha.
+struct CardNeed {
+  char card;
+  int width, height;
+  bool wide;
+  char line;
+  int plateW, plateH;
+};
+
+constexpr CardNeed kCards[] = {
+    {'a', 1068, 865, true, 'a', 128, 44},  {'b', 640, 580, false, 'b', 138, 45}, {'c', 734, 580, false, 'b', 110, 43},
+    {'d', 694, 590, false, 'd', 126, 45},  {'e', 720, 530, true, 'e', 120, 43},  {'f', 614, 580, false, 'f', 108, 43},
+    {'g', 562, 580, false, 'g', 128, 43},  {'h', 564, 580, false, 'h', 120, 43},
+};
+
+std::vector<PictureNeed> Needs() {
+  std::vector<PictureNeed> out(std::begin(kNeeds), std::end(kNeeds));
+  for (const CardNeed& c : kCards) {
+    const std::string card = std::string("bmp\\f002") + c.card, line = std::string("bmp\\f002") + c.line;
+    out.push_back({card + ".bmp", c.width, c.height, false});
+    out.push_back({card + "_1.bmp", c.wide ? 720 : 300, c.wide ? 250 : 580, true});
+    out.push_back({line + "_2.bmp", c.wide ? 520 : 420, 6, true});
+    out.push_back({card + "_3.bmp", c.plateW, c.plateH, true});
+    out.push_back({card + "_4.bmp", c.plateW, c.plateH, true});
+  }
+  return out;
+}
 
 TEST_F(SampleGame, EveryPictureIsAsLargeAsItsScreenReadsIt) {
   headless::GameOptions options;
   options.gameDir = dir_->str();
   headless::HeadlessGame game(options);  // the game's directory, archives included
-  for (const PictureNeed& need : kNeeds) {
+  for (const PictureNeed& need : Needs()) {
     SCOPED_TRACE(need.name);
     Image image;
-    image.Load(nullptr, need.name);
+    image.Load(nullptr, need.name.c_str());
     EXPECT_GE(image.Width(), need.width);
     EXPECT_GE(image.Height(), need.height);
     if (need.alpha) {
