@@ -89,8 +89,10 @@ class Player {
 }  // namespace
 
 int main() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmora-long-run";
-  std::filesystem::remove_all(dir);
+  // A folder of its own, so that two runs (or two users) never share one.
+  std::string templ = (std::filesystem::temp_directory_path() / "velmora-long-run-XXXXXX").string();
+  if (!mkdtemp(templ.data())) return 1;
+  const std::filesystem::path dir = templ;
   // Made in a child process, so that the memory its making takes is not
   // counted in the game's.
   const pid_t maker = fork();
@@ -102,7 +104,10 @@ int main() {
     _exit(made ? 0 : 1);
   }
   int status = 0;
-  if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+  if (maker < 0 || waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::filesystem::remove_all(dir);
+    return 1;
+  }
   headless::GameOptions options;
   options.gameDir = dir.string();
   options.timing = headless::Timing::kOneWithoutSleep;
