@@ -45,6 +45,11 @@ std::vector<std::uint32_t> FakeClock::sleeps() const {
   return sleeps_;
 }
 
+std::size_t FakeClock::sleepCount() const {
+  std::lock_guard lock(mutex_);
+  return sleeps_.size();
+}
+
 void FakeClock::ClearSleeps() {
   std::lock_guard lock(mutex_);
   sleeps_.clear();

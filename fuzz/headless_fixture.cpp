@@ -1,0 +1,83 @@
+#include "fuzz/headless_fixture.h"
+
+#include <cstdlib>
+
+#include "data/config_data.h"
+#include "frame/input_state.h"
+#include "frame/scene_state.h"
+#include "frame/window_proc.h"
+#include "graphics/image.h"
+#include "platform/random.h"
+#include "script/script_engine.h"
+#include "sound/sound_channel.h"
+
+namespace {
+
+template <class T>
+void DeleteGlobal(T*& p) {
+  T* old = p;
+  p = nullptr;
+  delete old;
+}
+
+void StopSounds() {
+  if (CurrentBgm) CurrentBgm->StopFade();
+  DeleteGlobal(CurrentBgm);
+  for (VoiceChannel*& slot : VoiceSlots) {
+    if (slot) slot->Stop();
+    DeleteGlobal(slot);
+  }
+  for (SeChannel*& slot : SeSlots) {
+    if (slot) slot->StopFade();
+    DeleteGlobal(slot);
+  }
+}
+
+}  // namespace
+
+FuzzGame::FuzzGame() {
+  Start();
+  Reset();  // the state every input starts from
+}
+
+void FuzzGame::Start() {
+  game_.reset();
+  headless::GameOptions o;
+  o.timing = headless::Timing::kOneWithoutSleep;
+  game_ = std::make_unique<headless::HeadlessGame>(o);
+  if (!gEngine || !gScene) std::abort();
+}
+
+FuzzGame::~FuzzGame() { game_.reset(); }
+
+void FuzzGame::PutScript(const std::string& name, const void* data, std::size_t size) {
+  if (!disk_->Put("c:\\game\\script\\" + name, data, size)) std::abort();
+}
+
+void FuzzGame::Reset() {
+  if (game_->ended() || !gScene || !gEngine) Start();  // an input that closed the game
+  plat::HWND window = game_->window();
+  // The screens and the play state go and come back as at start-up; the
+  // engine keeps its 800x600 work picture, which costs a fuzzer more to
+  // make than a whole short script does to run.
+  ScriptEngine* engine = gEngine;
+  gEngine = nullptr;
+  DeleteGlobal(gScene);
+  StopSounds();
+  for (int i = 1; i < kBackBufferEntry; ++i) DeleteGlobal(ImageTable[i]);
+  ImageTable[0]->FillRect(0, 0, 800, 600, 0);
+  BackBuffer()->FillRect(0, 0, 800, 600, 0);
+  *gMouse = MouseState{};
+  *gKeyboard = KeyboardState{};
+  gScene = new SceneState(window, gInstance);
+  gEngine = engine;
+  gEngine->Restart();
+  gScene->mode = ModeIntro;
+  LoadConfig();
+  plat::srand(1);
+  // The fakes' records, which would grow all run long.
+  game_->dialogs().Clear();
+  game_->clock().ClearSleeps();
+  game_->windows().invalidations.clear();
+  game_->windows().presents.clear();
+}
