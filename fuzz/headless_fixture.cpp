@@ -36,6 +36,7 @@ void StopSounds() {
 }  // namespace
 
 FuzzGame::FuzzGame() {
+  disk_->TakeWrites(true);  // Config.dat and the saves stay in memory
   Start();
   Reset();  // the state every input starts from
 }
@@ -73,6 +74,7 @@ void FuzzGame::Reset() {
   gEngine = engine;
   gEngine->Restart();
   gScene->mode = ModeIntro;
+  disk_->RemoveWritten();
   LoadConfig();
   plat::srand(1);
   // The fakes' records, which would grow all run long.

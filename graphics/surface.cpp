@@ -105,7 +105,8 @@ int Surface::Fill(std::uint32_t colour, const RECT* rect) {
   r.right = std::min(r.right, bounds_.right);
   r.bottom = std::min(r.bottom, bounds_.bottom);
   if (plat::IsRectEmpty(r)) return 0;
-  for (int y = r.top; y < r.bottom; ++y) FillPixels(Row(y) + r.left, static_cast<std::size_t>(r.right - r.left), colour);
+  const auto width = static_cast<std::size_t>(r.right - r.left);
+  for (int y = r.top; y < r.bottom; ++y) FillPixels(Row(y) + r.left, width, colour);
   return 0;
 }
 
