@@ -33,6 +33,22 @@ void StopSounds() {
   }
 }
 
+// A black 800x600 picture as start-up makes it, in `entry`: `made` (the one
+// made last) cleared while the entry still holds it, else made anew, as
+// play may have replaced or dropped it.
+void BlackPicture(Image*& entry, Image*& made, plat::HWND window, bool dibSection) {
+  const bool kept = entry && entry == made && entry->Width() == 800 && entry->Height() == 600 &&
+                    entry->BitDepth() == 24;
+  if (!kept) {
+    DeleteGlobal(entry);
+    entry = new Image();
+    if (dibSection) entry->SetFlags(kSurfaceDibFlag);
+    entry->Create(window, 800, 600, 24);
+    made = entry;
+  }
+  entry->FillRect(0, 0, 800, 600, 0);
+}
+
 }  // namespace
 
 FuzzGame::FuzzGame() {
@@ -47,6 +63,8 @@ void FuzzGame::Start() {
   o.timing = headless::Timing::kOneWithoutSleep;
   game_ = std::make_unique<headless::HeadlessGame>(o);
   if (!gEngine || !gScene) std::abort();
+  layer0_ = ImageTable[0];
+  backBuffer_ = BackBuffer();
 }
 
 FuzzGame::~FuzzGame() { game_.reset(); }
@@ -66,8 +84,8 @@ void FuzzGame::Reset() {
   DeleteGlobal(gScene);
   StopSounds();
   for (int i = 1; i < kBackBufferEntry; ++i) DeleteGlobal(ImageTable[i]);
-  ImageTable[0]->FillRect(0, 0, 800, 600, 0);
-  BackBuffer()->FillRect(0, 0, 800, 600, 0);
+  BlackPicture(ImageTable[0], layer0_, window, false);
+  BlackPicture(BackBuffer(), backBuffer_, window, true);
   *gMouse = MouseState{};
   *gKeyboard = KeyboardState{};
   gScene = new SceneState(window, gInstance);

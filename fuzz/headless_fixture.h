@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "graphics/image.h"
 #include "platform/fake/fake_files.h"
 #include "tools/run/headless_game.h"
 
@@ -34,4 +35,6 @@ class FuzzGame {
 
   plat::ScopedMemoryDisk disk_;
   std::unique_ptr<headless::HeadlessGame> game_;
+  Image* layer0_ = nullptr;  // the black pictures of start-up, while play keeps them
+  Image* backBuffer_ = nullptr;
 };
