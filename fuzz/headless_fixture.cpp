@@ -37,8 +37,7 @@ void StopSounds() {
 // made last) cleared while the entry still holds it, else made anew, as
 // play may have replaced or dropped it.
 void BlackPicture(Image*& entry, Image*& made, plat::HWND window, bool dibSection) {
-  const bool kept = entry && entry == made && entry->Width() == 800 && entry->Height() == 600 &&
-                    entry->BitDepth() == 24;
+  const bool kept = entry && entry == made && entry->Width() == 800 && entry->Height() == 600;
   if (!kept) {
     DeleteGlobal(entry);
     entry = new Image();
