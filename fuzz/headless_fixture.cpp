@@ -4,6 +4,7 @@
 
 #include "data/config_data.h"
 #include "frame/input_state.h"
+#include "frame/mode_table.h"
 #include "frame/scene_state.h"
 #include "frame/window_proc.h"
 #include "graphics/image.h"
@@ -70,6 +71,11 @@ FuzzGame::~FuzzGame() { game_.reset(); }
 
 void FuzzGame::PutScript(const std::string& name, const void* data, std::size_t size) {
   if (!disk_->Put("c:\\game\\script\\" + name, data, size)) std::abort();
+}
+
+bool FuzzGame::PlayFrame() {
+  game_->RunFrame();
+  return !game_->ended() && gScene && !HandlerOf(gScene->mode).screen;
 }
 
 void FuzzGame::Reset() {

@@ -28,6 +28,9 @@ class FuzzGame {
   // The game as it was once started: the play state, the pictures, the
   // sounds, the settings, the clock's records, and no file it wrote.
   void Reset();
+  // Runs one frame; false once play is over: the game ended, or a screen
+  // (the title, a menu) took over, which is not what these targets test.
+  bool PlayFrame();
   headless::HeadlessGame& game() { return *game_; }
 
  private:

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string why = LoadSaveRecord(f.record.data(), f.record.size(), f.game.game().window(), &mode);
   if (why.empty() && gScene) {
     gScene->mode = mode;
-    f.game.game().RunFrames(kFrames);
+    for (int i = 0; i < kFrames && f.game.PlayFrame(); ++i) {
+    }
   }
   f.game.Reset();
   // Back to the base record for the next input.

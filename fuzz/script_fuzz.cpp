@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/mode_table.h"
 #include "frame/scene_state.h"
 #include "fuzz/headless_fixture.h"
 #include "script/script_engine.h"
@@ -38,10 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   gEngine->LoadScript("f.s");
   gScene->mode = ModeScript;
   int inMode = 0;
-  for (int i = 0; i < kFrames && !f.game().ended() && !gEngine->Halted(); ++i) {
-    f.game().RunFrame();
-    // Play is over once a screen (the title, a menu) takes over.
-    if (!gScene || HandlerOf(gScene->mode).screen) break;
+  for (int i = 0; i < kFrames && !gEngine->Halted() && f.PlayFrame(); ++i) {
     inMode = gScene->mode == ModeScript ? 0 : inMode + 1;
     if (inMode >= kFramesInAMode) {
       gEngine->SetSubState(0);
