@@ -1,56 +1,43 @@
-// The headless game for fuzz targets that run play: a temporary game
-// directory with a script folder, the game started on the fake backend once
-// per process, and the directory removed at exit. The game is started inside
-// the constructor, so that a static FuzzGame outlives the platform's own
-// statics' users and is torn down before them.
+// The headless game for fuzz targets that run play: the game started once per
+// process on the fake backend, its files served from memory (nothing is read
+// from or written to the host's disk), and put back to the state it started in
+// after every input, so that each input runs from the same state and frees
+// what it made (libFuzzer looks for leaks when an input does not). The game
+// is started inside the constructor, so that a static FuzzGame outlives the
+// platform's own statics' users and is torn down before them.
 #pragma once
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
-#include "frame/scene_state.h"
-#include "script/script_engine.h"
+#include "graphics/image.h"
+#include "platform/fake/fake_files.h"
 #include "tools/run/headless_game.h"
 
 class FuzzGame {
  public:
-  // `prepare` writes what the game needs before it starts.
-  explicit FuzzGame(const char* prefix, void (*prepare)(FuzzGame&) = nullptr) {
-    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    top_ = pattern;
-    if (mkdir((top_ + "/script").c_str(), 0700) != 0) std::abort();
-    if (prepare) prepare(*this);
-    Start();
-  }
-  ~FuzzGame() {
-    game_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(top_, ec);
-  }
-  // Writes script\NAME (bytes as stored).
-  void WriteScript(const std::string& name, const void* data, std::size_t size) const {
-    FILE* out = std::fopen((top_ + "/script/" + name).c_str(), "wb");
-    if (!out) std::abort();
-    if (size) std::fwrite(data, 1, size, out);
-    std::fclose(out);
-  }
+  FuzzGame();
+  ~FuzzGame();
+  FuzzGame(const FuzzGame&) = delete;
+  FuzzGame& operator=(const FuzzGame&) = delete;
+
+  // Serves script\NAME (bytes as stored); the bytes must stay valid while
+  // the game may read them.
+  void PutScript(const std::string& name, const void* data, std::size_t size);
+  // The game as it was once started: the play state, the pictures, the
+  // sounds, the settings, the clock's records, and no file it wrote.
+  void Reset();
+  // Runs one frame; false once play is over: the game ended, or a screen
+  // (the title, a menu) took over, which is not what these targets test.
+  bool PlayFrame();
   headless::HeadlessGame& game() { return *game_; }
 
  private:
-  void Start() {
-    headless::GameOptions o;
-    o.gameDir = top_;
-    o.timing = headless::Timing::kOneWithoutSleep;
-    game_ = std::make_unique<headless::HeadlessGame>(o);
-    if (!gEngine || !gScene) std::abort();
-  }
+  void Start();
 
-  std::string top_;
+  plat::ScopedMemoryDisk disk_;
   std::unique_ptr<headless::HeadlessGame> game_;
+  Image* layer0_ = nullptr;  // the black pictures of start-up, while play keeps them
+  Image* backBuffer_ = nullptr;
 };

@@ -17,6 +17,8 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 namespace {
 
 constexpr char kPath[] = "c:\\game\\voice\\fuzz.ogg";
+// Blocks decoded from the start (each 4,096 bytes or less).
+constexpr int kReads = 16;
 
 using fuzz::Bytes;
 using fuzz::OggPage;
@@ -130,12 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OggFile ogg;
   if (ogg.Open(kPath)) {
     plat::PcmWaveFormat format = ogg.GetFormat();
-    std::vector<std::uint8_t> block(4096 - 4096 % (format.nBlockAlign ? format.nBlockAlign : 1));
+    static std::uint8_t block[4096];
+    const unsigned whole = 4096 - 4096 % (format.nBlockAlign ? format.nBlockAlign : 1);
     unsigned got = 0;
-    for (int i = 0; i < 16 && !ogg.IsEof(); ++i) ogg.Read(block.data(), static_cast<unsigned>(block.size()), &got);
-    if (ogg.Seek(static_cast<unsigned>(ogg.GetTotalSamples()) / 2)) ogg.Read(block.data(), 4096, &got);
+    for (int i = 0; i < kReads && !ogg.IsEof(); ++i) ogg.Read(block, whole, &got);
+    if (ogg.Seek(static_cast<unsigned>(ogg.GetTotalSamples()) / 2)) ogg.Read(block, sizeof block, &got);
     ogg.Seek(0);
-    ogg.Read(block.data(), 4096, &got);
+    ogg.Read(block, sizeof block, &got);
     (void)ogg.Tell();
     (void)ogg.GetTotalTime();
     ogg.Close();

@@ -2,7 +2,9 @@
 // game. A fuzzer seldom makes 231,492 bytes, so its input overwrites a valid
 // record from the resume offset on (the fields, then the backlog tables);
 // the thumbnail and whatever the input does not reach stay valid. After a
-// load the game runs a few frames from the restored state.
+// load the game runs a few frames from the restored state. Every input starts
+// from the game as it started, its files served from memory.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,20 +20,24 @@ namespace {
 constexpr std::size_t kFieldsStart = 30000;
 constexpr int kFrames = 8;
 
-// The game at a captured record of a script of sixteen variable sets and an
-// end: resume offsets 0..64 in steps of 8 land on commands.
-void WriteScript(FuzzGame& game) {
-  std::string stored;
+// A script of sixteen variable sets and an end: resume offsets 0..64 in
+// steps of 8 land on commands.
+std::vector<std::uint8_t> StoredScript() {
+  std::vector<std::uint8_t> stored;
   for (int i = 0; i < 16; ++i)
     for (std::uint8_t b : {std::uint8_t{4}, std::uint8_t{8}, static_cast<std::uint8_t>(i), std::uint8_t{0},
                            std::uint8_t{1}, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
-      stored.push_back(static_cast<char>(~b));
-  for (std::uint8_t b : {1, 4, 0, 0}) stored.push_back(static_cast<char>(~b));
-  game.WriteScript("s.s", stored.data(), stored.size());
+      stored.push_back(static_cast<std::uint8_t>(~b));
+  for (std::uint8_t b : {1, 4, 0, 0}) stored.push_back(static_cast<std::uint8_t>(~b));
+  return stored;
 }
 
+// The game at a record captured a few frames into that script; every input
+// starts from the game as it started.
 struct Fixture {
-  Fixture() : game("velmora-save-fuzz", WriteScript) {
+  Fixture() : script(StoredScript()) {
+    game.PutScript("s.s", script.data(), script.size());
+    game.Reset();
     gEngine->LoadScript("s.s");
     gScene->mode = ModeScript;
     game.game().RunFrames(3);
@@ -39,9 +45,13 @@ struct Fixture {
     CaptureSaveRecord();
     base.assign(reinterpret_cast<const std::uint8_t*>(&SaveRecord),
                 reinterpret_cast<const std::uint8_t*>(&SaveRecord) + kSaveRecordSize);
+    record = base;
+    game.Reset();
   }
+  std::vector<std::uint8_t> script;
   FuzzGame game;
   std::vector<std::uint8_t> base;
+  std::vector<std::uint8_t> record;  // base with the input in place
 };
 
 Fixture& TheFixture() {
@@ -53,15 +63,17 @@ Fixture& TheFixture() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Fixture& f = TheFixture();
-  std::vector<std::uint8_t> record = f.base;
-  std::memcpy(record.data() + kFieldsStart, data, std::min(size, kSaveRecordSize - kFieldsStart));
+  const std::size_t n = std::min(size, kSaveRecordSize - kFieldsStart);
+  std::memcpy(f.record.data() + kFieldsStart, data, n);
   std::uint8_t mode = 0;
-  std::string why = LoadSaveRecord(record.data(), record.size(), f.game.game().window(), &mode);
+  std::string why = LoadSaveRecord(f.record.data(), f.record.size(), f.game.game().window(), &mode);
   if (why.empty() && gScene) {
     gScene->mode = mode;
-    f.game.game().RunFrames(kFrames);
-    if (gScene) gScene->mode = ModeScript;
+    for (int i = 0; i < kFrames && f.game.PlayFrame(); ++i) {
+    }
   }
-  f.game.game().dialogs().Clear();
+  f.game.Reset();
+  // Back to the base record for the next input.
+  std::memcpy(f.record.data() + kFieldsStart, f.base.data() + kFieldsStart, n);
   return 0;
 }

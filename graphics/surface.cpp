@@ -3,9 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "graphics/image.h"
+
+namespace {
+
+// `count` pixels of `colour` from `row`; a colour of four equal bytes (black,
+// white) as bytes, which is several times faster.
+void FillPixels(std::uint32_t* row, std::size_t count, std::uint32_t colour) {
+  if (colour == (colour & 0xFFu) * 0x01010101u) {
+    std::memset(row, static_cast<int>(colour & 0xFFu), count * 4);
+  } else {
+    std::fill_n(row, count, colour);
+  }
+}
+
+}  // namespace
 
 Surface::Surface() = default;
 
@@ -69,7 +84,7 @@ void Surface::Allocate(int width, int height) {
 void Surface::Create(int width, int height) {
   Allocate(width, height);
   if (!pixels_) return;
-  std::fill_n(reinterpret_cast<std::uint32_t*>(pixels_), std::size_t{1} * width * height, fillColour_);
+  FillPixels(reinterpret_cast<std::uint32_t*>(pixels_), std::size_t{1} * width * height, fillColour_);
 }
 
 void Surface::GetSize(int* width, int* height) const {
@@ -90,7 +105,8 @@ int Surface::Fill(std::uint32_t colour, const RECT* rect) {
   r.right = std::min(r.right, bounds_.right);
   r.bottom = std::min(r.bottom, bounds_.bottom);
   if (plat::IsRectEmpty(r)) return 0;
-  for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, colour);
+  const auto width = static_cast<std::size_t>(r.right - r.left);
+  for (int y = r.top; y < r.bottom; ++y) FillPixels(Row(y) + r.left, width, colour);
   return 0;
 }
 

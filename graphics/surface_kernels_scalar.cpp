@@ -4,6 +4,7 @@
 
 #include "graphics/surface_kernels.h"
 #include "graphics/surface_kernels_internal.h"
+#include "platform/copy_bytes.h"
 
 namespace blit {
 namespace {
@@ -15,7 +16,7 @@ void KeyedRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams& 
 }
 
 void CopyRow(std::uint32_t* d, const std::uint32_t* s, int n, const RowParams&) {
-  std::memmove(d, s, static_cast<std::size_t>(n) * 4);
+  plat::CopyBytes(d, s, static_cast<std::size_t>(n) * 4);
 }
 
 // Plain slot 4: source weight A-hat, destination weight 255 - a (256 at a = 0).

@@ -8,6 +8,7 @@
 
 #include "graphics/transition_effects.h"
 #include "graphics/transition_effects_util.h"
+#include "platform/copy_bytes.h"
 
 using fx::Pixels;
 
@@ -50,7 +51,7 @@ void CopyBlock(const Pixels& d, std::int64_t x, std::int64_t y, const Pixels& s,
   w = right - x, h = bottom - y;
   if (w <= 0 || h <= 0 || sx < 0 || sy < 0 || sx + w > s.w || sy + h > s.h) return;
   for (std::int64_t r = 0; r < h; ++r)
-    std::memmove(d.Row(y + r) + x, s.Row(sy + r) + sx, static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+    plat::CopyBytes(d.Row(y + r) + x, s.Row(sy + r) + sx, static_cast<std::size_t>(w) * sizeof(std::uint32_t));
 }
 
 int RunTiles(Tiles kind, Image* d, Image* a, Image* b, int dx, int dy, int w, int h, int level) {

@@ -322,13 +322,17 @@ DWORD GetFileAttributes(std::string_view path) {
 }
 
 bool CreateDirectory(std::string_view path) {
-  if (Disk()) return false;  // the memory disk is read-only
+  if (MemoryDisk* disk = Disk()) {
+    auto key = detail::CanonicalPath(path);
+    return key && disk->MakeDirectory(*key);
+  }
   auto host = Resolve(path, true);
   if (!host || Exists(*host)) return false;
   return ::mkdir(host->c_str(), 0777) == 0;
 }
 
 std::string HostPathOfFile(std::string_view path) {
+  if (Disk()) return "";  // no host file while the game's files are in memory
   auto host = Resolve(path, false);
   struct stat st;
   if (!host || ::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
@@ -342,6 +346,8 @@ std::string GetCurrentDirectory() { return "c:\\game"; }
 struct FileStream::Impl {
   FILE* file = nullptr;
   HANDLE memory = nullptr;  // reading from the memory disk instead
+  MemoryDisk* disk = nullptr;  // writing to the memory disk instead: at diskKey
+  std::string diskKey, diskName, written;
   Mode mode = Mode::kRead;
   std::string target;  // writing: the file the temporary one replaces
   std::string temp;
@@ -361,8 +367,15 @@ std::unique_ptr<FileStream> FileStream::Open(std::string_view path, Mode mode) {
   auto impl = std::make_unique<Impl>();
   impl->mode = mode;
   if (MemoryDisk* disk = Disk()) {
-    impl->memory = mode == Mode::kRead ? OpenOnDisk(*disk, path) : nullptr;
-    if (!impl->memory) return nullptr;
+    if (mode == Mode::kRead) {
+      impl->memory = OpenOnDisk(*disk, path);
+      if (!impl->memory) return nullptr;
+    } else {
+      auto key = detail::CanonicalPath(path, &impl->diskName);
+      if (!key || !disk->Writable(*key)) return nullptr;
+      impl->disk = disk;
+      impl->diskKey = *key;
+    }
     return std::unique_ptr<FileStream>(new FileStream(std::move(impl)));
   }
   auto host = Resolve(path, mode == Mode::kWrite);
@@ -406,6 +419,11 @@ std::size_t FileStream::Read(void* dst, std::size_t count) {
 }
 
 bool FileStream::Write(const void* src, std::size_t count) {
+  if (impl_->disk) {
+    if (gFailWrite) impl_->failed = true;
+    if (!impl_->failed) impl_->written.append(static_cast<const char*>(src), count);
+    return !impl_->failed;
+  }
   if (!impl_->file || impl_->mode != Mode::kWrite || impl_->failed) return false;
   if (gFailWrite || std::fwrite(src, 1, count, impl_->file) != count) impl_->failed = true;
   return !impl_->failed;
@@ -413,6 +431,8 @@ bool FileStream::Write(const void* src, std::size_t count) {
 
 bool FileStream::Close() {
   if (HANDLE memory = std::exchange(impl_->memory, nullptr)) return CloseHandle(memory);
+  if (MemoryDisk* disk = std::exchange(impl_->disk, nullptr))
+    return !impl_->failed && disk->Store(impl_->diskKey, impl_->diskName, std::move(impl_->written));
   if (!impl_->file) return false;
   FILE* file = impl_->file;
   impl_->file = nullptr;

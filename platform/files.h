@@ -109,7 +109,8 @@ namespace detail {
 void SetGameRootOverride(const std::string& hostDir);
 void SetFileFaults(const FileFaults& faults);
 // While `disk` is set (null: the host's files again) it answers for the game's
-// files alone: reads come from it, and nothing can be written or created.
+// files alone: reads come from it, and writes and new directories go to it
+// when it takes them (else they fail).
 void SetMemoryDisk(MemoryDisk* disk);
 // The one spelling of a virtual path under the game's files: "c:\game" and
 // its names joined by "\", ASCII letters lower-cased outside double-byte

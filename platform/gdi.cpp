@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/copy_bytes.h"
+
 namespace plat {
 
 struct GlobalBlock {
@@ -79,7 +81,7 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD)
   if (dr <= dl || db <= dt) return 1;
   const std::size_t n = static_cast<std::size_t>(dr - dl) * 4;
   for (std::int64_t row = dt; row < db; ++row) {
-    std::memmove(d.pixels + row * d.width + dl, s.pixels + (row - oy) * s.width + (dl - ox), n);
+    CopyBytes(d.pixels + row * d.width + dl, s.pixels + (row - oy) * s.width + (dl - ox), n);
   }
   return 1;
 }

@@ -1,13 +1,16 @@
-// A read-only stand-in for the disk under the game's files: while one is
-// installed (plat::ScopedMemoryDisk in platform/fake/fake_files.h), every
-// look-up of "c:\game\..." and "c:\game.dat" is answered from it alone and no
-// host file is touched. Fuzz targets and tests serve their bytes through it.
+// A stand-in for the disk under the game's files: while one is installed
+// (plat::ScopedMemoryDisk in platform/fake/fake_files.h), every look-up of
+// "c:\game\..." and "c:\game.dat" is answered from it alone and no host file
+// is touched. Fuzz targets and tests serve their bytes through it. It is
+// read-only unless it takes writes: then the game's writes (Config.dat, the
+// saves) and new directories land on it, in memory.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,7 +31,20 @@ class MemoryDisk {
   bool Put(std::string_view path, const void* data, std::size_t size);
   bool Put(std::string_view path, std::string_view bytes) { return Put(path, bytes.data(), bytes.size()); }
   void Remove(std::string_view path);
+  // Forgets every file, and every written file and made directory.
   void Clear();
+  // Off by default: writes and new directories fail.
+  void TakeWrites(bool on);
+  // Forgets the written files; the files put and the directories made stay.
+  void RemoveWritten();
+
+  // For the file services, by canonical path: whether a file may be written
+  // there (the disk takes writes, the parent directory exists, no directory
+  // is in its place); a written file, an owned copy that replaces any file
+  // there; a made directory, under an existing one.
+  bool Writable(const std::string& canonical) const;
+  bool Store(const std::string& canonical, const std::string& name, std::string bytes);
+  bool MakeDirectory(const std::string& canonical);
 
   // For the file services: look-ups by canonical path (detail::CanonicalPath).
   std::optional<File> FindFile(const std::string& canonical) const;
@@ -36,8 +52,14 @@ class MemoryDisk {
   bool IsDirectory(const std::string& canonical) const;
 
  private:
+  bool IsDirectoryLocked(const std::string& canonical) const;
+  bool WritableLocked(const std::string& canonical) const;
+
   mutable std::mutex mutex_;
   std::map<std::string, File> files_;
+  bool takesWrites_ = false;
+  std::map<std::string, std::string> written_;  // the bytes of written files
+  std::set<std::string> directories_;           // made ones, each with its parents
 };
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/clock.h"
+#include "platform/copy_bytes.h"
 
 namespace plat {
 namespace {
@@ -423,7 +424,7 @@ BOOL ShowChildPicture(HWND w, int x, int y, const DibSection& picture) {
     std::size_t n = static_cast<std::size_t>(area.right - area.left);
     if (!changed && std::equal(src, src + n, dst)) continue;
     changed = true;
-    std::copy(src, src + n, dst);
+    CopyBytes(dst, src, n * sizeof *src);
   }
   if (changed) GetWindowSystem().Present(*w, area);
   return 1;

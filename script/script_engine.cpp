@@ -53,6 +53,20 @@ const OwnedTable kOwnedTables[] = {{EffectImages, 10}, {SpriteImages, kSpriteSlo
 }  // namespace
 
 ScriptEngine* ScriptEngine::Init(HWND window) {
+  Image* work = new Image();
+  work->Create(window, 800, 600, 32);
+  return Start(window, work);
+}
+
+ScriptEngine* ScriptEngine::Restart() {
+  HWND window = hwnd;
+  Image* work = WorkSurface;
+  WorkSurface = nullptr;
+  Release();
+  return Start(window, work);
+}
+
+ScriptEngine* ScriptEngine::Start(HWND window, Image* work) {
   *this = ScriptEngine{};
   hwnd = window;
   day = 6;
@@ -70,9 +84,8 @@ ScriptEngine* ScriptEngine::Init(HWND window) {
   WindowButtonsLitImage = LoadedPicture(hwnd, "system\\window_p.bmp");
   ChoiceLitImage = LoadedPicture(hwnd, "system\\select_p.bmp");
   for (Image*& slot : EffectImages) slot = nullptr;
-  WorkSurface = new Image();
-  WorkSurface->Create(hwnd, 800, 600, 32);
-  WorkSurface->FillRect(0, 0, 800, 600, 0);
+  WorkSurface = work;
+  if (WorkSurface) WorkSurface->FillRect(0, 0, 800, 600, 0);
 
   InitTrigTables();
   particleArea = RECT{0, 0, 800, 600};

@@ -29,6 +29,10 @@ class ScriptEngine {
   ScriptEngine* Init(HWND window);
   // Frees every owned buffer and image and nulls each pointer.
   void Release();
+  // Release and Init again on the same window, keeping the 800x600 work
+  // picture (cleared): for runs of many scripts in one game, such as the
+  // fuzz targets, each from the state Init gives.
+  ScriptEngine* Restart();
   // Replaces `message` by an owned copy of `text`; returns its length + 1.
   int SetMessage(const char* text);
   void SetSubState(std::uint8_t value) { subState = value; }
@@ -319,6 +323,8 @@ class ScriptEngine {
 
  private:
   friend class ScriptEngineTestAccess;
+  // Init's and Restart's work: `work` becomes the work picture.
+  ScriptEngine* Start(HWND window, Image* work);
   // Shows the undefined-command box for the command at `at` and halts.
   void Fault(std::uint8_t opcode, std::uint32_t at);
   // The choice menu's pick: the backlog row, the jump to the option, its

@@ -27,11 +27,12 @@ void FakeClock::EndPeriod(std::uint32_t) { --periodDepth_; }
 
 void FakeClock::Advance(std::uint32_t ms, std::uint32_t step) {
   if (step == 0) step = 1;
+  std::vector<Listener> copy;  // taken afresh each step, in one allocation
   while (ms > 0) {
     std::uint32_t d = std::min(ms, step);
     ms -= d;
     std::uint32_t now = now_.fetch_add(d) + d;
-    std::vector<Listener> copy;
+    copy.clear();
     {
       std::lock_guard lock(mutex_);
       for (auto& [id, l] : listeners_) copy.push_back(l);
@@ -43,6 +44,11 @@ void FakeClock::Advance(std::uint32_t ms, std::uint32_t step) {
 std::vector<std::uint32_t> FakeClock::sleeps() const {
   std::lock_guard lock(mutex_);
   return sleeps_;
+}
+
+std::size_t FakeClock::sleepCount() const {
+  std::lock_guard lock(mutex_);
+  return sleeps_.size();
 }
 
 void FakeClock::ClearSleeps() {

@@ -33,6 +33,7 @@ class FakeClock final : public Clock {
 
   // Every Sleep call's argument, in order.
   std::vector<std::uint32_t> sleeps() const;
+  std::size_t sleepCount() const;
   void ClearSleeps();
   // Net count of BeginPeriod minus EndPeriod calls.
   int periodDepth() const { return periodDepth_.load(); }

@@ -22,7 +22,8 @@ class ScopedGameRoot {
 // The game's files come from memory while the object lives: c:\game holds
 // exactly the files put on it (and the directories their paths pass through),
 // c:\game.dat only when put there, and no host file is read, written or made
-// (writes and new directories fail). Every loader then reads them as it reads
+// (writes and new directories fail, or with TakeWrites(true) are kept on the
+// disk, in memory, until it is cleared). Every loader then reads them as it reads
 // the host's: CreateFileForRead, OpenPacked and MemoryFile, FileStream, the
 // Ogg decoder, FindFile. A fuzz target keeps one for the whole run and puts
 // each input in place, without a copy:

@@ -203,4 +203,48 @@ TEST_F(MemoryDiskTest, HandlesAndStreamsReadLikeHostFiles) {
   EXPECT_EQ(plat::FileStream::Open("c:\\game\\a.bin", plat::FileStream::Mode::kRead), nullptr);
 }
 
+TEST_F(MemoryDiskTest, KeepsWritesAndNewDirectoriesInMemoryWhenItTakesThem) {
+  using Mode = plat::FileStream::Mode;
+  disk_->TakeWrites(true);
+  const char* config = "c:\\game\\save\\Config.dat";
+  EXPECT_EQ(plat::FileStream::Open(config, Mode::kWrite), nullptr);  // no directory yet, as on the host
+  EXPECT_FALSE(plat::CreateDirectory("c:\\game\\save\\old"));
+  ASSERT_TRUE(plat::CreateDirectory("c:\\game\\Save"));
+  EXPECT_FALSE(plat::CreateDirectory("c:\\game\\SAVE"));
+  EXPECT_EQ(plat::GetFileAttributes("c:\\game\\save"), plat::FILE_ATTRIBUTE_DIRECTORY);
+  auto out = plat::FileStream::Open(config, Mode::kWrite);
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(out->Write("abc", 3));
+  EXPECT_TRUE(out->Write("de", 2));
+  EXPECT_EQ(ReadVirtual("c:\\game\\save\\config.dat"), "<none>");  // nothing until it is closed
+  EXPECT_TRUE(out->Close());
+  EXPECT_EQ(ReadVirtual("c:\\game\\SAVE\\CONFIG.DAT"), "abcde");
+  plat::FindData data;
+  ASSERT_TRUE(plat::FindFile("c:\\game\\save\\config.dat", &data));
+  EXPECT_EQ(data.name, "Config.dat");
+  // A failed write and a stream dropped unclosed keep the file as it was.
+  {
+    plat::ScopedFileFaults faults({.failWrite = true});
+    auto failing = plat::FileStream::Open(config, Mode::kWrite);
+    ASSERT_NE(failing, nullptr);
+    EXPECT_FALSE(failing->Write("x", 1));
+    EXPECT_FALSE(failing->Close());
+  }
+  plat::FileStream::Open(config, Mode::kWrite)->Write("dropped", 7);
+  EXPECT_EQ(ReadVirtual(config), "abcde");
+  EXPECT_EQ(plat::FileStream::Open("c:\\game\\save", Mode::kWrite), nullptr);  // a directory
+  EXPECT_EQ(plat::FileStream::Open("c:\\game.dat", Mode::kWrite), nullptr);
+  // Nothing reached the host; the disk forgets what was written, and when
+  // cleared the directories too.
+  EXPECT_EQ(EntriesIn("game"), 0u);
+  EXPECT_EQ(plat::HostPathOfFile(config), "");
+  disk_->Put("c:\\game\\save\\put.dat", "put");
+  disk_->RemoveWritten();
+  EXPECT_EQ(ReadVirtual(config), "<none>");
+  EXPECT_EQ(ReadVirtual("c:\\game\\save\\put.dat"), "put");
+  disk_->Clear();
+  EXPECT_EQ(ReadVirtual(config), "<none>");
+  EXPECT_EQ(plat::GetFileAttributes("c:\\game\\save"), plat::INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // The play-state object: its state right after start-up, what Release frees,
-// and the single menu backdrop.
+// a restart, and the single menu backdrop.
 #include "graphics/image.h"
 #include "graphics/pixel_ops.h"
 #include "tests/script/script_fixture.h"
@@ -56,6 +56,27 @@ TEST_F(EngineObject, ReleaseDropsTheSpriteSlotAndOverlayPictures) {
   for (Image* slot : EffectImages) EXPECT_EQ(slot, nullptr);
   EXPECT_EQ(OverlayPicture, nullptr);
   EXPECT_EQ(MovingOverlayImage, nullptr);
+}
+
+TEST_F(EngineObject, RestartGivesInitsStateAndKeepsTheClearedWorkPicture) {
+  Run(Cmd(0, 4, 0, 1, {}, "x"), 1);
+  engine().day = 2;
+  engine().vars[5] = 9;
+  SpriteImages[3] = new Image();
+  Image* work = WorkSurface;
+  work->FillRect(0, 0, 800, 600, 0x00FF00FF);
+  EXPECT_EQ(&engine(), engine().Restart());
+  EXPECT_EQ(engine().day, 6);
+  EXPECT_EQ(engine().weather, 1);
+  EXPECT_EQ(engine().vars[5], 0);
+  EXPECT_EQ(engine().ScriptSize(), 0u);
+  EXPECT_EQ(engine().message, nullptr);
+  EXPECT_EQ(SpriteImages[3], nullptr);
+  EXPECT_NE(GlobalPixelOps, nullptr);
+  ASSERT_NE(WindowImage, nullptr);
+  EXPECT_EQ(WorkSurface, work);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{799, 599}})
+    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(work->PixelAddress(x, y)), 0u) << x << "," << y;
 }
 
 TEST_F(EngineObject, ThereIsNeverMoreThanOneBackdrop) {

@@ -83,13 +83,13 @@ bool HeadlessGame::Pump() {
 void HeadlessGame::RunFrame() {
   Pump();
   if (ended_) return;
-  const std::size_t sleepsBefore = clock_.sleeps().size();
+  const std::size_t sleepsBefore = clock_.sleepCount();
   const std::uint32_t start = clock_.Now();
   ::RunFrame();
   const std::uint32_t spent = clock_.Now() - start;
   if (timing_ == Timing::kAlwaysOneMore) {
     clock_.Advance(1);
-  } else if (clock_.sleeps().size() == sleepsBefore) {
+  } else if (clock_.sleepCount() == sleepsBefore) {
     clock_.Advance(std::max<std::uint32_t>(frameMs_, 1));
   } else if (frameMs_ > 1 && spent < frameMs_) {
     clock_.Advance(frameMs_ - spent);
