@@ -113,7 +113,7 @@ class BigArchive {
     std::vector<tool::PackItem> items;
     for (int i = 0; i < 5000; ++i) {
       tool::PackItem item;
-      item.name = "f" + std::to_string(i) + ".bmp";
+      item.name.append("f").append(std::to_string(i)).append(".bmp");
       item.stored = Bytes(16, static_cast<std::uint8_t>(i));
       items.push_back(item);
     }

@@ -41,7 +41,7 @@ const std::map<std::string, int>& KeyNames() {
     std::map<std::string, int> m{{"Return", plat::VK_RETURN}, {"Escape", plat::VK_ESCAPE}, {"Space", plat::VK_SPACE},
                                  {"Up", plat::VK_UP},         {"Down", plat::VK_DOWN},     {"Left", plat::VK_LEFT},
                                  {"Right", plat::VK_RIGHT},   {"Tab", plat::VK_TAB},       {"KP0", plat::VK_NUMPAD0}};
-    for (int i = 1; i <= 12; ++i) m["F" + std::to_string(i)] = plat::VK_F1 + i - 1;
+    for (int i = 1; i <= 12; ++i) m[std::string("F") + std::to_string(i)] = plat::VK_F1 + i - 1;
     return m;
   }();
   return names;
