@@ -206,7 +206,7 @@ TEST_F(Layout, MalformedTextsEndInsideTheirBytes) {
   const std::string cases[] = {
       "\x82\xA0\x82",                          // a lead byte last
       "ab\x81\xE8",                            // a special-cell mark as the last two bytes
-      "a\x81\xE8" "0",                         // its digits cut short
+      "a\x81\xE8\x30",                         // its digits cut short (one, 0)
       "#b(2)x",                                // a command without its closing mark
       "<a<b",                                  // a reading without `>`
       "#s99999999999#a",                       // a size beyond every int

@@ -36,7 +36,7 @@ void StoreScript(const TempDir& dir, const std::string& name, const std::vector<
   dir.Write("script/" + name, stored);
 }
 
-std::string RunTrace(headless::RunOptions o) {
+std::string RunTrace(const headless::RunOptions& o) {
   std::ostringstream out;
   std::string error;
   EXPECT_EQ(headless::RunGame(o, out, &error), 0) << error;
