@@ -118,7 +118,7 @@ TEST_F(MemoryFileTest, ResultsLeaveNoDataBehind) {
   PackItem truncated = Item("cut.bmp", "abc");
   truncated.readSize = 1000;
   truncated.allocSize = 1000;
-  PackItem damaged = Item("bad.bmp", "\x00\x00\x00\x04\x07" "abc"s);
+  PackItem damaged = Item("bad.bmp", "\x00\x00\x00\x04\x07"s + "abc");
   damaged.flags = PackFlagLzss;
   PackItem tooLarge = Item("huge.bmp", "\xFF\xFF\xFF\xFF\x00"s);
   tooLarge.flags = PackFlagLzss;
