@@ -113,7 +113,7 @@ class BigArchive {
     std::vector<tool::PackItem> items;
     for (int i = 0; i < 5000; ++i) {
       tool::PackItem item;
-      item.name = "f" + std::to_string(i) + ".bmp";
+      item.name.append("f").append(std::to_string(i)).append(".bmp");
       item.stored = Bytes(16, static_cast<std::uint8_t>(i));
       items.push_back(item);
     }
@@ -149,7 +149,7 @@ void BM_EntryByEntry5000(benchmark::State& state) {
     plat::ReadFile(file, header, 16, &got);
     std::int32_t count;
     std::memcpy(&count, header + 12, 4);
-    PackEntry entry;
+    PackEntry entry{};
     for (std::int32_t i = 0; i < count; ++i) {
       plat::ReadFile(file, &entry, sizeof entry, &got);
       if (std::strcmp(entry.name, "f4999.bmp") == 0) break;

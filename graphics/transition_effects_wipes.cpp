@@ -174,6 +174,7 @@ int TransitionEffect63(Image* d, Image* a, Image*, int, int dy, int, int sy, int
   if (SoftWipeDone(d, a, level, &result)) return result;
   const int n = level * 1056 / 256;
   std::vector<SoftLine> lines;
+  lines.reserve(256);
   for (int j = 0; j < 256; ++j) lines.push_back({800 - n + j, j});
   SoftColumns(d, a, dy, sy, lines);
   return 0;

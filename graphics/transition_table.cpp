@@ -3,6 +3,8 @@
 #include "graphics/transition.h"
 #include "graphics/transition_effects.h"
 
+// Four a line, so that a row starts at a multiple of 4.
+// clang-format off
 const TransitionFn TransitionHandlers[kTransitionCount] = {
     TransitionEffect0, TransitionEffect1, TransitionEffect2, TransitionEffect3,
     TransitionEffect4, TransitionEffect5, TransitionEffect6, TransitionEffect7,
@@ -25,3 +27,4 @@ const TransitionFn TransitionHandlers[kTransitionCount] = {
     TransitionEffect72, TransitionEffect73, TransitionEffect74, TransitionEffect75,
     TransitionEffect76, TransitionEffect77, TransitionEffect78, TransitionEffect79,
 };
+// clang-format on

@@ -296,7 +296,8 @@ HWND FindWindow(const char* className, const char* title) {
 }
 
 BOOL SetForegroundWindow(HWND w) {
-  if (w && w->remote) return GetWindowSystem().RaiseOtherInstance(w->className) ? 1 : 0;
+  if (!w) return 0;
+  if (w->remote) return GetWindowSystem().RaiseOtherInstance(w->className) ? 1 : 0;
   if (!Live(w)) return 0;
   GetWindowSystem().Raise(*w);
   return 1;

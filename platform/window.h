@@ -33,6 +33,8 @@ using LONG = std::int32_t;
 using ATOM = std::uint16_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
+// Grouped by kind, several a line.
+// clang-format off
 enum : UINT {
   WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_ACTIVATE = 0x0006,
   WM_PAINT = 0x000F, WM_CLOSE = 0x0010, WM_QUIT = 0x0012,
@@ -64,6 +66,7 @@ enum : DWORD {
   WS_CAPTION = 0x00C00000, WS_SYSMENU = 0x00080000, WS_MINIMIZEBOX = 0x00020000,
   WS_EX_TOPMOST = 0x00000008,
 };
+// clang-format on
 enum : UINT { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008 };
 enum : int { GWL_STYLE = -16, GWL_EXSTYLE = -20 };
 enum : UINT { SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004, SWP_SHOWWINDOW = 0x0040 };

@@ -24,6 +24,8 @@ struct HandlerTable {
   Handler at[kOpcodeCount] = {};
   HandlerTable() {
     using E = ScriptEngine;
+    // In opcode order, packed.
+    // clang-format off
     Handler list[kOpcodeCount] = {
         &E::OpMessage, &E::OpEnd, &E::OpChainScript, &E::OpSetMode, &E::OpSetVariable, &E::OpAddVariable,
         &E::OpCompareJump, &E::OpCompareJump, &E::OpCompareJump, &E::OpCompareJump, &E::OpCompareJump,
@@ -43,6 +45,7 @@ struct HandlerTable {
         &E::OpOverlayStart, &E::OpOverlayStop, &E::OpWaitClick, &E::OpSetSlotSineStart, &E::OpClearSlot,
         &E::OpSetConfigByte, &E::OpLoadCharaImage,
     };
+    // clang-format on
     for (int i = 0; i < kOpcodeCount; ++i) at[i] = list[i];
   }
 };

@@ -34,6 +34,8 @@ void Record(int slot, int x, std::uint8_t extra) {
 
 // Rows come in groups of four; the groups no character uses are zero, and so
 // is every row after 31.
+// A group a line.
+// clang-format off
 const std::int16_t FaceFrameTable[kFaceFrameRows][4] = {
     {174, 146, 40, 43}, {}, {}, {},  // 0
     {107, 154, 28, 55}, {107, 154, 28, 55}, {107, 154, 28, 55}, {107, 154, 28, 55},  // 4
@@ -44,6 +46,7 @@ const std::int16_t FaceFrameTable[kFaceFrameRows][4] = {
     {}, {}, {}, {},  // 24
     {0, 35, 389, 193}, {0, 35, 389, 193}, {0, 35, 389, 193}, {0, 35, 389, 193},  // 28
 };
+// clang-format on
 
 void BlendSprite(Image* target, Image* sprite, int centreX, int top) {
   if (!target || !sprite) return;

@@ -44,7 +44,7 @@ struct OggDataSource {
 // vorbisfile's read, seek, close and tell over an OggDataSource.
 extern const ov_callbacks OggCallbacks;
 
-class OggFile : public PcmSource {
+class OggFile final : public PcmSource {
  public:
   OggFile();
   ~OggFile() override;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "data/pack_stages.h"
 #include "data/paths.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+using namespace std::string_literals;  // contents with zero bytes
 using tool::Bytes;
 using tool::PackItem;
 
@@ -116,9 +118,9 @@ TEST_F(MemoryFileTest, ResultsLeaveNoDataBehind) {
   PackItem truncated = Item("cut.bmp", "abc");
   truncated.readSize = 1000;
   truncated.allocSize = 1000;
-  PackItem damaged = Item("bad.bmp", "\x00\x00\x00\x04\x07" "abc");
+  PackItem damaged = Item("bad.bmp", "\x00\x00\x00\x04\x07"s + "abc");
   damaged.flags = PackFlagLzss;
-  PackItem tooLarge = Item("huge.bmp", "\xFF\xFF\xFF\xFF\x00");
+  PackItem tooLarge = Item("huge.bmp", "\xFF\xFF\xFF\xFF\x00"s);
   tooLarge.flags = PackFlagLzss;
   BmpDat({noSize, overCap, overAlloc, truncated, damaged, tooLarge});
   const struct {

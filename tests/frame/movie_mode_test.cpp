@@ -277,7 +277,9 @@ TEST(MovieMode, EachModePlaysItsOwnFile) {
     EXPECT_EQ(gScene->mode, c.plays ? c.mode : ModeScript);
     MoviePlayer* player = c.mode == ModeOpeningMovie ? OpeningMovie : StaffRollMovie;
     ASSERT_EQ(player != nullptr, c.plays);
-    if (player) EXPECT_EQ(player->path, std::string("c:\\game\\") + c.file);
+    if (player) {
+      EXPECT_EQ(player->path, std::string("c:\\game\\") + c.file);
+    }
   }
 }
 

@@ -110,9 +110,11 @@ TEST_P(ImageLevels, ClipBlitTable) {
     const int r = dst->GetSurface()->ClipBlit(src.get(), c.x, c.y, &c.src, scaled ? &c.size : nullptr,
                                               c.hasClip ? &clip : nullptr, &st);
     EXPECT_EQ(r, c.result) << c.name;
-    if (c.hasClip) EXPECT_EQ(clip, (RECT{std::max(0, c.clip.left), std::max(0, c.clip.top),
-                                         std::min(800, c.clip.right), std::min(600, c.clip.bottom)}))
-        << c.name;
+    if (c.hasClip) {
+      EXPECT_EQ(clip, (RECT{std::max(0, c.clip.left), std::max(0, c.clip.top), std::min(800, c.clip.right),
+                            std::min(600, c.clip.bottom)}))
+          << c.name;
+    }
     if (r == 0) {
       EXPECT_EQ(st.src, c.wantSrc) << c.name;
       EXPECT_EQ(st.dst, c.wantDst) << c.name;

@@ -86,6 +86,7 @@ TEST(PixelOpsTest, StretchAddClipsLikeTheBlits) {
   EXPECT_TRUE(ops.StretchAdd(dst.get(), -2, 0, 8, 8, src.get(), 0, 0, 4, 4, 1));
   // 6 columns, starting where destination column 2 samples.
   std::vector<int> row0;
+  row0.reserve(6);
   for (int x = 0; x < 6; ++x) row0.push_back(static_cast<int>(Px(*dst, x, 0) & 0xFF));
   EXPECT_EQ(row0, (std::vector<int>{0, 1, 1, 2, 2, 3}));
   EXPECT_EQ(Px(*dst, 6, 0), 0u);  // nothing beyond the mended column count
@@ -94,6 +95,7 @@ TEST(PixelOpsTest, StretchAddClipsLikeTheBlits) {
   blackAt(*tall, 8, 8);
   ops.StretchAdd(tall.get(), 0, -2, 8, 8, src.get(), 0, 0, 4, 4, 1);
   std::vector<int> rows;
+  rows.reserve(6);
   for (int y = 0; y < 6; ++y) rows.push_back(static_cast<int>(Px(*tall, 0, y) >> 8 & 0xFF));
   EXPECT_EQ(rows, (std::vector<int>{0, 1, 1, 2, 2, 3}));
   EXPECT_EQ(Px(*tall, 0, 6), 0u);

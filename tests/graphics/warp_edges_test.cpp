@@ -66,7 +66,9 @@ TEST_P(WarpEdges, SamplesOutsideTheSourceLeaveTheirPixels) {
             }
             // Only a frame sample may differ, and the plain warp left it.
             ASSERT_EQ(pa, kBack) << x << "," << y;
-            if (op == 0) ASSERT_EQ(pb, kFrame) << x << "," << y;
+            if (op == 0) {
+              ASSERT_EQ(pb, kFrame) << x << "," << y;
+            }
           }
         }
         EXPECT_GT(shown, 0);

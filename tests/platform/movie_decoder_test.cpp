@@ -148,7 +148,9 @@ TEST_F(MovieDecoderTest, OnlyMpegStreamsWithPicturesOpen) {
     SCOPED_TRACE(c.path);
     auto movie = plat::OpenFfmpegMovie(c.path);
     ASSERT_EQ(movie != nullptr, c.opens);
-    if (movie) EXPECT_EQ(movie->HasSound(), c.sound);
+    if (movie) {
+      EXPECT_EQ(movie->HasSound(), c.sound);
+    }
   }
 }
 

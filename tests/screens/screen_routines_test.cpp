@@ -75,15 +75,25 @@ TEST_F(RoutinesTest, CtrlAndEffectsOffCutTheTimedSteps) {
     // What was not cut runs by time; the glide runs its whole D even with the
     // effects off.
     for (ScreenTime* t : {&fade, &glow, &glide}) Aged(*t, 499);
-    if (!c.fadeEndsAtOnce) EXPECT_FALSE(Crossfade(fade, from_.get(), to_.get(), 500));
-    if (!c.glowEndsAtOnce) EXPECT_TRUE(GlowRunning(glow, 500, 180, &progress));
-    if (!c.glideEndsAtOnce) EXPECT_FALSE(StepGlide(g, glide, game().window(), 500));
+    if (!c.fadeEndsAtOnce) {
+      EXPECT_FALSE(Crossfade(fade, from_.get(), to_.get(), 500));
+    }
+    if (!c.glowEndsAtOnce) {
+      EXPECT_TRUE(GlowRunning(glow, 500, 180, &progress));
+    }
+    if (!c.glideEndsAtOnce) {
+      EXPECT_FALSE(StepGlide(g, glide, game().window(), 500));
+    }
     for (ScreenTime* t : {&fade, &glow, &glide}) Aged(*t, 500);
-    if (!c.fadeEndsAtOnce) EXPECT_TRUE(Crossfade(fade, from_.get(), to_.get(), 500));
+    if (!c.fadeEndsAtOnce) {
+      EXPECT_TRUE(Crossfade(fade, from_.get(), to_.get(), 500));
+    }
     EXPECT_EQ(Back(), kTo);
     EXPECT_FALSE(GlowRunning(glow, 500, 180, &progress));
     EXPECT_EQ(progress, 180u);
-    if (!c.glideEndsAtOnce) EXPECT_TRUE(StepGlide(g, glide, game().window(), 500));
+    if (!c.glideEndsAtOnce) {
+      EXPECT_TRUE(StepGlide(g, glide, game().window(), 500));
+    }
     EXPECT_EQ(LastWarp(), (plat::POINT{400, 300}));
   }
 }

@@ -419,7 +419,7 @@ TEST_F(Choices, AnOptionWhoseScriptWasReplacedHaltsOnce) {
 TEST_F(Choices, ALongOptionIsCutToFitItsBacklogRow) {
   std::string doubles;
   for (int i = 0; i < 125; ++i) doubles += kA;
-  const std::string mixed = "a" + doubles.substr(0, 248) + "b";
+  const std::string mixed = std::string("a") + doubles.substr(0, 248) + "b";
   const std::pair<std::string, std::string> cases[] = {
       {doubles, doubles.substr(0, 246)},  // 247 bytes would split a character
       {mixed, mixed.substr(0, 247)},

@@ -75,7 +75,9 @@ TEST_F(LayerCommands, OnlyOpFifteenMarksTheGalleryByTheNameAsWrittenWithoutCase)
     int set = 0;
     for (std::uint8_t flag : gConfig.cgSeen) set += flag;
     EXPECT_EQ(set, c.flag < 0 ? 0 : 1) << c.name;
-    if (c.flag >= 0) EXPECT_EQ(gConfig.cgSeen[c.flag], 1) << c.name;
+    if (c.flag >= 0) {
+      EXPECT_EQ(gConfig.cgSeen[c.flag], 1) << c.name;
+    }
   }
 }
 

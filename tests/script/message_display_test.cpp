@@ -244,7 +244,7 @@ TEST_F(Display, LeavingStopsTheVoiceOnlyWhenAskedAndAutoKeepsTheSound) {
 }
 
 TEST_F(Display, LongTextsEndingInPartialMarksFinish) {
-  for (const std::string& text : {Repeat(kA, 127) + "\x82", Repeat(kA, 126) + "\x81\xE8" "0"}) {
+  for (const std::string& text : {Repeat(kA, 127) + "\x82", Repeat(kA, 126) + kCell + "0"}) {
     engine().SetSubState(0);
     Begin(Join({MessageCmd(text), EndCmd()}));
     ASSERT_TRUE(RunUntilWaiting(3));

@@ -113,6 +113,7 @@ inline const std::string kMaru = "\x81\x42";         // 。
 inline const std::string kBreak = "\x81\x90";        // ＄
 inline const std::string kPageEnd = "\x81\xAB";      // ↓
 inline const std::string kSpeakerMark = "\x81\x94";  // ＃
+inline const std::string kCell = "\x81\xE8";         // ∬, a special cell when two digits follow
 
 namespace detail {
 // Made before the harness, so the pictures are there when the engine starts.

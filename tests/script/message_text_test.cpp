@@ -35,11 +35,11 @@ TEST(MessageMarks, MarksNeedAllTheirBytesInsideTheText) {
   } cases[] = {
       {"\x81\x90", 0, true, false, -1},
       {"\x81\xAB", 0, false, true, -1},
-      {"\x81\xE8" "07", 0, false, false, 7},
-      {"\x81\xE8" "99x", 0, false, false, 99},
+      {kCell + "07", 0, false, false, 7},
+      {kCell + "99x", 0, false, false, 99},
       {"ab\x81\xE8", 2, false, false, -1},  // the mark as the last two bytes
-      {"\x81\xE8" "7", 0, false, false, -1},
-      {"\x81\xE8" "a1", 0, false, false, -1},
+      {kCell + "7", 0, false, false, -1},
+      {kCell + "a1", 0, false, false, -1},
       {"a\x81", 1, false, false, -1},  // a lead byte last
   };
   for (const auto& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(MessageKeeping, TheTwoHundredFiftyFirstLineDropsTheOldest) {
 }
 
 TEST_F(MessageKeeping, TheLetterboxKeepsNoRowsButBoxedTextAlwaysDoes) {
-  Run(Join({StyleCmd(2), MessageCmd("line"), BoxCmd("a\x82\xA0" "b"), EndCmd()}), 3);
+  Run(Join({StyleCmd(2), MessageCmd("line"), BoxCmd("a" + kA + "b"), EndCmd()}), 3);
   ASSERT_TRUE(RunUntilWaiting());
   EXPECT_TRUE(Events("backlog").empty());
   EXPECT_EQ(gScene->backlogCount, 0);  // the letterbox counts no line either
@@ -133,7 +133,7 @@ TEST_F(MessageKeeping, TheLetterboxKeepsNoRowsButBoxedTextAlwaysDoes) {
   ASSERT_TRUE(RunUntil(ModeTitle));
   ASSERT_EQ(Events("backlog").size(), 1u);
   EXPECT_EQ(gScene->backlogCount, 1);
-  EXPECT_STREQ(gScene->backlogText[0], "a\x82\xA0" "b");
+  EXPECT_EQ(gScene->backlogText[0], "a" + kA + "b");
   // Op 62 keeps only the two-byte characters, in both copies; its box
   // position is stored.
   EXPECT_STREQ(engine().plainText, "\x82\xA0");

@@ -243,6 +243,8 @@ TEST_F(SaveRecordTest, DamagedRecordsAreRefusedAndChangeNothing) {
     EXPECT_NE(LoadSaveRecord(file.data(), file.size(), game.window(), &mode), "");
     EXPECT_EQ(engine().vars[3], 99);
     EXPECT_EQ(engine().IpOffset(), ip);
+    // Every byte, padding too: a rejected load writes nothing.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(0, std::memcmp(scene.data(), gScene, sizeof(SceneState)));
     EXPECT_EQ(0, std::memcmp(record.data(), Bytes(), kSaveRecordSize));
   }

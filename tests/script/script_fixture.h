@@ -5,6 +5,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +34,9 @@ inline void Put32(Bytes& b, std::int64_t v) {
 inline Bytes Cmd(std::uint8_t op, std::uint8_t len, std::uint8_t b2 = 0, std::uint8_t b3 = 0, const Bytes& operands = {},
                  const std::string& text = "") {
   Bytes b{op, len, b2, b3};
-  b.insert(b.end(), operands.begin(), operands.end());
-  b.insert(b.end(), text.begin(), text.end());
+  b.resize(4 + operands.size() + text.size());
+  std::copy(operands.begin(), operands.end(), b.begin() + 4);
+  std::copy(text.begin(), text.end(), b.begin() + 4 + static_cast<std::ptrdiff_t>(operands.size()));
   return b;
 }
 inline Bytes I32s(std::initializer_list<std::int64_t> values) {

@@ -107,7 +107,10 @@ class SoundGame : private detail::SoundFiles {
   static void Collect(void* self, std::initializer_list<std::string_view> fields) {
     if (fields.size() == 0 || *fields.begin() != "sound") return;
     std::string line;
-    for (auto it = fields.begin() + 1; it != fields.end(); ++it) line += (line.empty() ? "" : " ") + std::string(*it);
+    for (auto it = fields.begin() + 1; it != fields.end(); ++it) {
+      if (!line.empty()) line += ' ';
+      line += *it;
+    }
     static_cast<SoundGame*>(self)->lines.push_back(line);
   }
 };

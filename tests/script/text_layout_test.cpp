@@ -50,10 +50,10 @@ TEST_F(Layout, TheBottomWindowBreaksFullLinesAndKeepsLineStartsClean) {
       {"a leading line break", kBreak + kA, 1, 110, 523, 2},
       {"a line break after a command", "#s26#" + kBreak + kA, 1, 110, 523, 2},
       {"fifty one-byte characters wrap at 46", std::string(50, 'a'), 1, 84 + 4 * 13, 523, 4},
-      {"a special cell takes 4 units and 26 pixels", kA + "\x81\xE8" "01" + kA, 0, 84 + 78, 483, 8},
+      {"a special cell takes 4 units and 26 pixels", kA + kCell + "01" + kA, 0, 84 + 78, 483, 8},
       {"a ruby's reading takes nothing", "<" + kanji + "<" + kA + ">" + kanji, 0, 84 + 52, 483, 4},
       {"the page-end mark is a character here", kA + kPageEnd + kA, 0, 84 + 78, 483, 6},
-      {"a full line of special cells", Repeat("\x81\xE8" "00", 12), 1, 84, 523, 0},
+      {"a full line of special cells", Repeat(kCell + "00", 12), 1, 84, 523, 0},
   };
   for (const auto& c : cases) {
     WindowComposite->FillRect(0, 0, 800, 164, kWindowColour);
@@ -73,11 +73,11 @@ TEST_F(Layout, TheBottomWindowBreaksFullLinesAndKeepsLineStartsClean) {
 }
 
 TEST_F(Layout, SpecialCellsAreCopiedBesideThePenOrBlendedDownTheColumn) {
-  Lay(WindowLayout(LayoutUse::kLive), kA + "\x81\xE8" "02", WindowStart());
+  Lay(WindowLayout(LayoutUse::kLive), kA + kCell + "02", WindowStart());
   EXPECT_EQ(At(WindowComposite, 84 + 26 + 2, 483 - 436), kGaijiColours[2]);
   EXPECT_EQ(At(WindowComposite, 84 + 26 + 2 + 23, 483 - 436 + 23), kGaijiColours[2]);
   Image* layer = ImageTable[0];
-  const LayoutCursor c = Lay(PageLayout(layer, LayoutUse::kLive), "\x81\xE8" "03", PageStart(712));
+  const LayoutCursor c = Lay(PageLayout(layer, LayoutUse::kLive), kCell + "03", PageStart(712));
   EXPECT_EQ(c.y, 12 + 24);
   EXPECT_EQ(At(layer, 712 - 2, 12 + 22), kGaijiColours[3]);
 }
@@ -206,7 +206,7 @@ TEST_F(Layout, MalformedTextsEndInsideTheirBytes) {
   const std::string cases[] = {
       "\x82\xA0\x82",                          // a lead byte last
       "ab\x81\xE8",                            // a special-cell mark as the last two bytes
-      "a\x81\xE8" "0",                         // its digits cut short
+      "a" + kCell + "0",                       // its digits cut short
       "#b(2)x",                                // a command without its closing mark
       "<a<b",                                  // a reading without `>`
       "#s99999999999#a",                       // a size beyond every int
@@ -216,7 +216,7 @@ TEST_F(Layout, MalformedTextsEndInsideTheirBytes) {
       "#p(1)[0]1:(2)[0]2:(3)[0]3:(4)[0]4#a",  // a fourth group
       "#", "<", "<a<", ">", "#v(1)", "#b", "#b)x#",
       Repeat(kA, 127) + "\x82",                 // 255 bytes ending in a lead byte
-      Repeat(kA, 126) + "\x81\xE8" "0",         // a mark at byte 252
+      Repeat(kA, 126) + kCell + "0",         // a mark at byte 252
   };
   for (const std::string& text : cases) {
     for (int style = 0; style < 3; ++style) {

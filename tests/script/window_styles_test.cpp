@@ -60,7 +60,7 @@ TEST_F(WindowStyles, EachStyleLoadsItsPicturesAndFont) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
-    Run(Join({StyleCmd(c.given), EndCmd()}), 1, "s" + std::to_string(c.given) + ".s");
+    Run(Join({StyleCmd(c.given), EndCmd()}), 1, std::string("s") + std::to_string(c.given) + ".s");
     EXPECT_EQ(engine().windowStyle, c.style);
     EXPECT_EQ(WindowButtonsImage->Width(), c.buttonsWidth);
     EXPECT_EQ(WindowComposite->Width(), c.compositeWidth);

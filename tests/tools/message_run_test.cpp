@@ -42,7 +42,7 @@ Bytes ThreeStyles() {
       SceneCmd(1),
       MessageCmd(kSpeakerMark + "\x96\xBC\x91\x4F"),  // ＃名前
       // あ漢字い, special cell 01, う＄え
-      MessageCmd("\x82\xA0" + ruby + "\x82\xA2\x81\xE8" "01\x82\xA4" + kBreak + "\x82\xA6"),
+      MessageCmd("\x82\xA0" + ruby + "\x82\xA2" + kCell + "01\x82\xA4" + kBreak + "\x82\xA6"),
       StyleCmd(1),
       MessageCmd("\x82\xA9\x82\xAB" + kPageEnd + "\x82\xAD\x82\xAF"),  // かき↓くけ
       MessageCmd("\x82\xB3\x82\xB5"),                                  // さし

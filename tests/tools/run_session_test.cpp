@@ -36,7 +36,7 @@ void StoreScript(const TempDir& dir, const std::string& name, const std::vector<
   dir.Write("script/" + name, stored);
 }
 
-std::string RunTrace(headless::RunOptions o) {
+std::string RunTrace(const headless::RunOptions& o) {
   std::ostringstream out;
   std::string error;
   EXPECT_EQ(headless::RunGame(o, out, &error), 0) << error;
@@ -258,7 +258,9 @@ TEST_F(RunGameTest, AMovieShowsInTheTraceAndTheSnapshots) {
     SCOPED_TRACE(c.name);
     TempDir game;
     StoreScript(game, "m.s", {3, 4, 24, 0, 1, 4, 0, 0});  // the opening movie, then the end
-    if (c.file) ASSERT_TRUE(tool::WriteMovie((game.path() / "kx_op.mpg").string(), tool::RedThenBlue()));
+    if (c.file) {
+      ASSERT_TRUE(tool::WriteMovie((game.path() / "kx_op.mpg").string(), tool::RedThenBlue()));
+    }
     headless::RunOptions o;
     o.gameDir = game.str();
     o.script = "m.s";

@@ -30,6 +30,8 @@ Bytes WritePackArchive(const std::vector<PackItem>& items, std::optional<std::in
   for (std::size_t i = 0; i < items.size(); ++i) {
     const PackItem& item = items[i];
     std::uint8_t* e = out.data() + kPackHeaderSize + i * sizeof(PackEntry);
+    // The name field is 32 bytes, zero-filled; a 32-byte name fills it without a terminator.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     std::memcpy(e, item.name.data(), std::min<std::size_t>(item.name.size(), 32));
     std::uint32_t size = static_cast<std::uint32_t>(item.stored.size());
     PutLittleEndian32(e + 32, item.offset.value_or(static_cast<std::uint32_t>(out.size())));

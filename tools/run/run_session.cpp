@@ -41,7 +41,7 @@ const std::map<std::string, int>& KeyNames() {
     std::map<std::string, int> m{{"Return", plat::VK_RETURN}, {"Escape", plat::VK_ESCAPE}, {"Space", plat::VK_SPACE},
                                  {"Up", plat::VK_UP},         {"Down", plat::VK_DOWN},     {"Left", plat::VK_LEFT},
                                  {"Right", plat::VK_RIGHT},   {"Tab", plat::VK_TAB},       {"KP0", plat::VK_NUMPAD0}};
-    for (int i = 1; i <= 12; ++i) m["F" + std::to_string(i)] = plat::VK_F1 + i - 1;
+    for (int i = 1; i <= 12; ++i) m[std::string("F") + std::to_string(i)] = plat::VK_F1 + i - 1;
     return m;
   }();
   return names;
@@ -323,7 +323,8 @@ bool ParseInput(const std::string& text, std::vector<InputEvent>* events, std::s
 bool ParseDate(const std::string& text, int date[5]) {
   int v[5];
   char tail;
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &tail) != 5) return false;
+  // Widths keep each number inside an int (a wider one is undefined).
+  if (std::sscanf(text.c_str(), "%5d-%2d-%2d %2d:%2d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &tail) != 5) return false;
   if (v[0] < 1601 || v[0] > 30827 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 ||
       v[4] < 0 || v[4] > 59)
     return false;
