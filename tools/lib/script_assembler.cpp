@@ -1,9 +1,10 @@
 // The assembler of script listings (syntax in script_listing.h): one pass
-// reads the lines and places every command and label, a second one resolves
-// the labels and writes the bytes.
+// reads the lines and writes every command's bytes, noting where labels are
+// defined and used; the label operands are filled in at the end.
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "tools/lib/script_listing.h"
 #include "tools/lib/script_ops.h"
@@ -14,14 +15,16 @@ namespace {
 
 struct Token {
   bool isString = false;
-  std::string text;  // the word, or the string's CP932 bytes
+  std::string_view word;  // as written in the listing
+  std::size_t at = 0;     // a string: where its CP932 bytes lie in the line's strings
+  std::size_t size = 0;
 };
 
-struct Item {
+// A label operand, written as 0 until every label is known.
+struct LabelUse {
   int line = 0;
-  CommandFields command;  // a command when command.op is set, else raw bytes
-  std::string raw;
-  std::array<std::string, kMaxOperands> labels;  // per operand: the label it names
+  std::size_t at = 0;  // of the field in the output
+  std::string_view name;
 };
 
 bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -32,6 +35,13 @@ bool IsIdentifier(std::string_view s) {
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+int DigitValue(char c) {
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : 99;
+}
 
 std::optional<std::int64_t> ParseNumber(std::string_view s) {
   bool negative = false;
@@ -47,15 +57,24 @@ std::optional<std::int64_t> ParseNumber(std::string_view s) {
   if (s.empty()) return std::nullopt;
   std::int64_t value = 0;
   for (char c : s) {
-    int digit = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : 99;
+    const int digit = DigitValue(c);
     if (digit >= base) return std::nullopt;
     value = value * base + digit;
     if (value > (std::int64_t{1} << 40)) return std::nullopt;  // far beyond any field
   }
   return negative ? -value : value;
+}
+
+// One or two hex digits, as .bytes takes them.
+std::optional<std::uint8_t> ParseHexByte(std::string_view s) {
+  if (s.empty() || s.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : s) {
+    const int digit = DigitValue(c);
+    if (digit >= 16) return std::nullopt;
+    value = value * 16 + digit;
+  }
+  return static_cast<std::uint8_t>(value);
 }
 
 // A field of `width` bytes holds the value as a signed or an unsigned number.
@@ -69,35 +88,46 @@ const char* TypeName(OperandType type) {
   return kNames[static_cast<int>(type)];
 }
 
+// Tokens and labels are views into the listing, which outlives the assembler.
 class Assembler {
  public:
+  Assembler() { tokens_.reserve(32); }  // more than a line of .bytes has
   bool Line(int number, std::string_view text);
   AssembledScript Finish();
 
  private:
+  using Labels = std::array<std::string_view, kMaxOperands>;  // per operand: the label it names
+
   bool Fail(const std::string& message) {
     error_ = "line " + std::to_string(line_) + ": " + message;
     return false;
   }
-  bool Tokenize(std::string_view text, std::size_t pos, std::vector<Token>* tokens);
-  bool Command(const ScriptOp& op, const std::vector<Token>& tokens);
-  bool ParseOperand(const ScriptOp& op, int index, const std::string& word, Item* item);
-  bool Setting(const ScriptOp& op, const std::string& word, Item* item);
-  bool Bytes(const std::vector<Token>& tokens);
-  bool Cut(const std::vector<Token>& tokens);
-  void Place(Item item);
-  std::vector<std::uint8_t> Write();
+  bool Tokenize(std::string_view text, std::size_t pos);
+  std::string_view StringOf(const Token& token) const {
+    return std::string_view(strings_).substr(token.at, token.size);
+  }
+  bool Command(const ScriptOp& op, std::span<const Token> tokens);
+  bool ParseOperand(const ScriptOp& op, int index, std::string_view word, CommandFields* command, Labels* labels);
+  bool Setting(const ScriptOp& op, std::string_view word, CommandFields* command);
+  bool Bytes(std::span<const Token> tokens);
+  bool Cut(std::span<const Token> tokens);
+  bool ResolveLabels();
+  bool ApplyCut();
 
-  std::vector<Item> items_;
-  std::map<std::string, std::size_t, std::less<>> labels_;
-  std::size_t size_ = 0;
+  std::vector<std::uint8_t> out_;  // plain bytes
+  std::vector<Token> tokens_;      // of the current line
+  std::string strings_;            // the current line's strings, one after the other
+  std::vector<LabelUse> labelUses_;
+  std::map<std::string_view, std::size_t> labels_;
   std::optional<std::int64_t> cut_;
   int cutLine_ = 0;
   int line_ = 0;
   std::string error_;
 };
 
-bool Assembler::Tokenize(std::string_view text, std::size_t pos, std::vector<Token>* tokens) {
+bool Assembler::Tokenize(std::string_view text, std::size_t pos) {
+  tokens_.clear();
+  strings_.clear();
   while (pos < text.size()) {
     const char c = text[pos];
     if (IsSpace(c) || c == ',') {
@@ -105,15 +135,15 @@ bool Assembler::Tokenize(std::string_view text, std::size_t pos, std::vector<Tok
     } else if (c == ';') {
       break;
     } else if (c == '"') {
-      Token token{true, ""};
+      const std::size_t at = strings_.size();
       std::string message;
-      if (!ParseStringLiteral(text, pos, &token.text, &message)) return Fail(message);
-      tokens->push_back(std::move(token));
+      if (!ParseStringLiteral(text, pos, &strings_, &message)) return Fail(message);
+      tokens_.push_back({true, {}, at, strings_.size() - at});
     } else {
       const std::size_t start = pos;
       while (pos < text.size() && !IsSpace(text[pos]) && text[pos] != ',' && text[pos] != ';' && text[pos] != '"')
         ++pos;
-      tokens->push_back({false, std::string(text.substr(start, pos - start))});
+      tokens_.push_back({false, text.substr(start, pos - start), 0, 0});
     }
   }
   return true;
@@ -127,28 +157,27 @@ bool Assembler::Line(int number, std::string_view text) {
     std::size_t end = pos;
     while (end < text.size() && IsIdentifierChar(text[end])) ++end;
     if (end == pos || end >= text.size() || text[end] != ':' || !IsIdentifierStart(text[pos])) break;
-    std::string name(text.substr(pos, end - pos));
-    if (!labels_.emplace(name, size_).second) return Fail("label " + name + " defined twice");
+    const std::string_view name = text.substr(pos, end - pos);
+    if (!labels_.emplace(name, out_.size()).second) return Fail("label " + std::string(name) + " defined twice");
     pos = end + 1;
   }
-  std::vector<Token> tokens;
-  if (!Tokenize(text, pos, &tokens)) return false;
-  if (tokens.empty()) return true;
-  if (tokens[0].isString) return Fail("a statement begins with a mnemonic or a directive, not a string");
-  const std::string word = tokens[0].text;
-  tokens.erase(tokens.begin());
-  if (word == ".bytes") return Bytes(tokens);
-  if (word == ".cut") return Cut(tokens);
-  if (word[0] == '.') return Fail("unknown directive " + word + " (.bytes, .cut)");
+  if (!Tokenize(text, pos)) return false;
+  if (tokens_.empty()) return true;
+  if (tokens_[0].isString) return Fail("a statement begins with a mnemonic or a directive, not a string");
+  const std::string_view word = tokens_[0].word;
+  const std::span<const Token> rest = std::span(tokens_).subspan(1);
+  if (word == ".bytes") return Bytes(rest);
+  if (word == ".cut") return Cut(rest);
+  if (word[0] == '.') return Fail("unknown directive " + std::string(word) + " (.bytes, .cut)");
   const ScriptOp* op = FindScriptOp(word);
-  if (!op) return Fail("unknown mnemonic " + word);
-  return Command(*op, tokens);
+  if (!op) return Fail("unknown mnemonic " + std::string(word));
+  return Command(*op, rest);
 }
 
-bool Assembler::Command(const ScriptOp& op, const std::vector<Token>& tokens) {
-  Item item;
-  item.line = line_;
-  item.command.op = &op;
+bool Assembler::Command(const ScriptOp& op, std::span<const Token> tokens) {
+  CommandFields command;
+  command.op = &op;
+  Labels labels;
   const int count = op.OperandCount();
   int given = 0;
   bool hasString = false;
@@ -157,13 +186,13 @@ bool Assembler::Command(const ScriptOp& op, const std::vector<Token>& tokens) {
       if (op.string == StringLength::kNone) return Fail(std::string(op.mnemonic) + " takes no string");
       if (hasString) return Fail("more than one string");
       hasString = true;
-      item.command.text = token.text;
-    } else if (token.text.find('=') != std::string::npos) {
-      if (!Setting(op, token.text, &item)) return false;
+      command.text = StringOf(token);
+    } else if (token.word.find('=') != std::string_view::npos) {
+      if (!Setting(op, token.word, &command)) return false;
     } else {
       if (given == count)
         return Fail(std::string(op.mnemonic) + " takes " + std::to_string(count) + " operand(s), got more");
-      if (!ParseOperand(op, given++, token.text, &item)) return false;
+      if (!ParseOperand(op, given++, token.word, &command, &labels)) return false;
     }
   }
   const int required = static_cast<int>(
@@ -172,113 +201,97 @@ bool Assembler::Command(const ScriptOp& op, const std::vector<Token>& tokens) {
     return Fail(std::string(op.mnemonic) + " needs " + std::to_string(required) + " operand(s), got " +
                 std::to_string(given));
   if (op.string != StringLength::kNone && !hasString) return Fail(std::string(op.mnemonic) + " needs a string");
-  if (!item.command.slen && item.command.text.size() > 255)
-    return Fail("string of " + std::to_string(item.command.text.size()) + " bytes is longer than 255");
-  Place(std::move(item));
+  if (!command.slen && command.text.size() > 255)
+    return Fail("string of " + std::to_string(command.text.size()) + " bytes is longer than 255");
+  for (int i = 0; i < count; ++i)
+    if (!labels[i].empty()) labelUses_.push_back({line_, out_.size() + op.operands[i].offset, labels[i]});
+  AppendCommand(command, out_);
   return true;
 }
 
-bool Assembler::ParseOperand(const ScriptOp& op, int index, const std::string& word, Item* item) {
+bool Assembler::ParseOperand(const ScriptOp& op, int index, std::string_view word, CommandFields* command,
+                             Labels* labels) {
   const Operand& field = op.operands[index];
   if (field.type == OperandType::kTarget && IsIdentifier(word)) {
-    item->labels[index] = word;
+    (*labels)[index] = word;
     return true;
   }
   std::optional<std::int64_t> value = ParseNumber(word);
-  if (!value) return Fail("bad number " + word);
+  if (!value) return Fail("bad number " + std::string(word));
   if (!Fits(*value, OperandWidth(field.type)))
-    return Fail(word + " does not fit " + field.name + " (" + TypeName(field.type) + ")");
-  item->command.values[index] = *value;
+    return Fail(std::string(word) + " does not fit " + field.name + " (" + TypeName(field.type) + ")");
+  command->values[index] = *value;
   return true;
 }
 
-bool Assembler::Setting(const ScriptOp& op, const std::string& word, Item* item) {
+bool Assembler::Setting(const ScriptOp& op, std::string_view word, CommandFields* command) {
   const std::size_t eq = word.find('=');
-  const std::string key = word.substr(0, eq);
-  std::optional<std::int64_t> value = ParseNumber(std::string_view(word).substr(eq + 1));
-  if (key != "len" && key != "slen") return Fail("unknown setting " + key + " (len=, slen=)");
-  if (!value) return Fail("bad number " + word.substr(eq + 1));
+  const std::string_view key = word.substr(0, eq);
+  std::optional<std::int64_t> value = ParseNumber(word.substr(eq + 1));
+  if (key != "len" && key != "slen") return Fail("unknown setting " + std::string(key) + " (len=, slen=)");
+  if (!value) return Fail("bad number " + std::string(word.substr(eq + 1)));
   if (key == "len") {
     if (*value < 0 || *value > 255) return Fail("len=" + std::to_string(*value) + " does not fit the LEN byte");
-    item->command.len = static_cast<int>(*value);
+    command->len = static_cast<int>(*value);
     return true;
   }
   const StringField field = StringFieldOf(op.string);
   if (field.width == 0) return Fail(std::string(op.mnemonic) + " has no string length field");
   if (*value < 0 || *value >= (std::int64_t{1} << (8 * field.width)))
     return Fail("slen=" + std::to_string(*value) + " does not fit the string's length field");
-  item->command.slen = *value;
+  command->slen = *value;
   return true;
 }
 
-bool Assembler::Bytes(const std::vector<Token>& tokens) {
-  Item item;
-  item.line = line_;
+bool Assembler::Bytes(std::span<const Token> tokens) {
   for (const Token& token : tokens) {
-    std::optional<std::int64_t> value;
+    std::optional<std::uint8_t> value;
     if (token.isString) {
-      item.raw += token.text;
-    } else if (token.text.size() <= 2 && (value = ParseNumber("0x" + token.text))) {
-      item.raw += static_cast<char>(*value);
+      const std::string_view bytes = StringOf(token);
+      out_.insert(out_.end(), bytes.begin(), bytes.end());
+    } else if ((value = ParseHexByte(token.word))) {
+      out_.push_back(*value);
     } else {
-      return Fail("bad byte " + token.text + " (two hex digits)");
+      return Fail("bad byte " + std::string(token.word) + " (two hex digits)");
     }
   }
-  Place(std::move(item));
   return true;
 }
 
-bool Assembler::Cut(const std::vector<Token>& tokens) {
+bool Assembler::Cut(std::span<const Token> tokens) {
   if (cut_) return Fail("a second .cut");
   std::optional<std::int64_t> value;
-  if (tokens.size() != 1 || tokens[0].isString || !(value = ParseNumber(tokens[0].text)) || *value < 0)
+  if (tokens.size() != 1 || tokens[0].isString || !(value = ParseNumber(tokens[0].word)) || *value < 0)
     return Fail(".cut takes one size in bytes");
   cut_ = value;
   cutLine_ = line_;
   return true;
 }
 
-void Assembler::Place(Item item) {
-  size_ += item.command.op ? item.command.op->len + item.command.text.size() : item.raw.size();
-  items_.push_back(std::move(item));
+bool Assembler::ResolveLabels() {
+  for (const LabelUse& use : labelUses_) {
+    auto it = labels_.find(use.name);
+    if (it == labels_.end()) {
+      line_ = use.line;
+      return Fail("undefined label " + std::string(use.name));
+    }
+    PutField(out_, use.at, OperandWidth(OperandType::kTarget), static_cast<std::int64_t>(it->second));
+  }
+  return true;
 }
 
-std::vector<std::uint8_t> Assembler::Write() {
-  std::vector<std::uint8_t> out;
-  for (Item& item : items_) {
-    line_ = item.line;
-    if (!item.command.op) {
-      out.insert(out.end(), item.raw.begin(), item.raw.end());
-      continue;
-    }
-    for (int i = 0; i < kMaxOperands; ++i) {
-      if (item.labels[i].empty()) continue;
-      auto it = labels_.find(item.labels[i]);
-      if (it == labels_.end()) {
-        Fail("undefined label " + item.labels[i]);
-        return out;
-      }
-      item.command.values[i] = static_cast<std::int64_t>(it->second);
-    }
-    std::vector<std::uint8_t> bytes = EncodeCommand(item.command);
-    out.insert(out.end(), bytes.begin(), bytes.end());
-  }
-  if (cut_) {
-    line_ = cutLine_;
-    if (*cut_ > static_cast<std::int64_t>(out.size())) {
-      Fail(".cut " + std::to_string(*cut_) + " is past the end (" + std::to_string(out.size()) + " bytes)");
-      return out;
-    }
-    out.resize(static_cast<std::size_t>(*cut_));
-  }
-  return out;
+bool Assembler::ApplyCut() {
+  if (!cut_) return true;
+  line_ = cutLine_;
+  if (*cut_ > static_cast<std::int64_t>(out_.size()))
+    return Fail(".cut " + std::to_string(*cut_) + " is past the end (" + std::to_string(out_.size()) + " bytes)");
+  out_.resize(static_cast<std::size_t>(*cut_));
+  return true;
 }
 
 AssembledScript Assembler::Finish() {
-  std::vector<std::uint8_t> bytes;
-  if (error_.empty()) bytes = Write();
-  if (!error_.empty()) return {false, {}, error_};
-  return {true, ComplementBytes(std::move(bytes)), ""};
+  if (!error_.empty() || !ResolveLabels() || !ApplyCut()) return {false, {}, error_};
+  return {true, ComplementBytes(std::move(out_)), ""};
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // assembles to the same bytes, or as .bytes where no such line exists.
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include "tools/lib/script_listing.h"
 #include "tools/lib/script_ops.h"
@@ -43,7 +42,8 @@ Piece Raw(std::size_t at, std::size_t size, std::string reason) { return {at, si
 std::string Named(const ScriptOp& op) { return "op " + std::to_string(op.op) + " " + op.mnemonic; }
 
 // The command at `at` (at least 4 bytes remain), decoded, or raw bytes.
-Piece Decode(const Bytes& b, std::size_t at) {
+// `encoded` is room for the decoded command's bytes.
+Piece Decode(const Bytes& b, std::size_t at, Bytes& encoded) {
   const std::size_t remaining = b.size() - at;
   const int len = b[at + 1];
   const ScriptOp* op = FindScriptOp(b[at]);
@@ -52,12 +52,12 @@ Piece Decode(const Bytes& b, std::size_t at) {
                "op " + std::to_string(b[at]) + " is undefined");
   }
   if (len < 4) return Raw(at, 4, Named(*op) + ": LEN " + std::to_string(len) + " is below 4");
-  const std::string pastEnd = Named(*op) + ": runs past the end of the file";
-  if (op->len > remaining) return Raw(at, remaining, pastEnd);
+  auto pastEnd = [&] { return Raw(at, remaining, Named(*op) + ": runs past the end of the file"); };
+  if (op->len > remaining) return pastEnd();
   const StringField field = StringFieldOf(op->string);
   const std::size_t textSize = field.width ? b[at + field.offset] : 0;  // the low byte of a 16-bit field
   const std::size_t size = len + textSize;
-  if (size > remaining) return Raw(at, remaining, pastEnd);
+  if (size > remaining) return pastEnd();
   if (len != op->len)
     return Raw(at, size, Named(*op) + ": LEN " + std::to_string(len) + ", not " + std::to_string(op->len));
 
@@ -68,57 +68,73 @@ Piece Decode(const Bytes& b, std::size_t at) {
   piece.command.text.assign(b.begin() + at + len, b.begin() + at + size);
   if (field.width == 2 && b[at + field.offset + 1] != 0)
     piece.command.slen = ReadField(b, at + field.offset, OperandType::kU16);
-  if (!std::equal(b.begin() + at, b.begin() + at + size, EncodeCommand(piece.command).begin()))
+  encoded.clear();
+  AppendCommand(piece.command, encoded);
+  if (!std::equal(b.begin() + at, b.begin() + at + size, encoded.begin()))
     return Raw(at, size, Named(*op) + ": bytes that no operand names are not 0");
   return piece;
 }
 
 std::vector<Piece> Split(const Bytes& b) {
   std::vector<Piece> pieces;
+  pieces.reserve(b.size() / 4 + 1);  // a piece is at least 4 bytes but the last
+  Bytes encoded;
   for (std::size_t at = 0; at < b.size(); at += pieces.back().size)
     pieces.push_back(b.size() - at < 4 ? Raw(at, b.size() - at, "a command header cut short by the end of the file")
-                                       : Decode(b, at));
+                                       : Decode(b, at, encoded));
   return pieces;
 }
 
-std::string Label(std::size_t offset) {
+void AppendLabel(std::string& out, std::size_t offset) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "L_%04zx", offset);
-  return buf;
+  out += buf;
 }
 
 class Printer {
  public:
-  explicit Printer(const Bytes& plain) : plain_(plain), pieces_(Split(plain)) {
-    for (const Piece& p : pieces_) starts_.insert(p.offset);
-    starts_.insert(plain.size());
+  explicit Printer(const Bytes& plain)
+      : plain_(plain), pieces_(Split(plain)), isStart_(plain.size() + 1), isTarget_(plain.size() + 1) {
+    for (const Piece& p : pieces_) isStart_[p.offset] = true;
+    isStart_[plain.size()] = true;
     for (const Piece& p : pieces_)
       for (int i = 0; p.command.op && i < p.command.op->OperandCount(); ++i)
         if (p.command.op->operands[i].type == OperandType::kTarget && IsStart(p.command.values[i]))
-          targets_.insert(static_cast<std::size_t>(p.command.values[i]));
+          isTarget_[static_cast<std::size_t>(p.command.values[i])] = true;
   }
 
   std::string Listing() {
     out_ = "; " + std::to_string(plain_.size()) + " bytes\n";
+    out_.reserve(64 + 4 * plain_.size());  // about what .bytes lines take
     for (const Piece& p : pieces_) {
-      if (targets_.count(p.offset)) out_ += Label(p.offset) + ":\n";
+      if (isTarget_[p.offset]) Label(p.offset);
       if (p.command.op)
         Command(p.command);
       else
         RawLines(p);
     }
-    if (targets_.count(plain_.size())) out_ += Label(plain_.size()) + ":\n";
-    return out_;
+    if (isTarget_[plain_.size()]) Label(plain_.size());
+    return std::move(out_);
   }
 
  private:
-  bool IsStart(std::int64_t v) const { return v >= 0 && starts_.count(static_cast<std::size_t>(v)); }
+  bool IsStart(std::int64_t v) const {
+    return v >= 0 && static_cast<std::uint64_t>(v) < isStart_.size() && isStart_[static_cast<std::size_t>(v)];
+  }
 
-  std::string Value(const Operand& field, std::int64_t v) const {
-    if (field.type == OperandType::kTarget && IsStart(v)) return Label(static_cast<std::size_t>(v));
+  void Label(std::size_t offset) {
+    AppendLabel(out_, offset);
+    out_ += ":\n";
+  }
+
+  void Value(const Operand& field, std::int64_t v) {
+    if (field.type == OperandType::kTarget && IsStart(v)) {
+      AppendLabel(out_, static_cast<std::size_t>(v));
+      return;
+    }
     char buf[32];
     std::snprintf(buf, sizeof buf, field.type == OperandType::kU32 ? "0x%08llX" : "%lld", static_cast<long long>(v));
-    return buf;
+    out_ += buf;
   }
 
   void Command(const CommandFields& c) {
@@ -126,29 +142,44 @@ class Printer {
     int shown = op.OperandCount();  // optional operands only when not 0, up to
                                     // the last of them
     while (shown > 0 && op.operands[shown - 1].optional && c.values[shown - 1] == 0) --shown;
-    std::string line = std::string("  ") + op.mnemonic;
-    for (int i = 0; i < shown; ++i) line += (i ? ", " : " ") + Value(op.operands[i], c.values[i]);
-    if (op.string != StringLength::kNone) line += (shown ? ", " : " ") + FormatStringLiteral(c.text);
-    if (c.slen) line += " slen=" + std::to_string(*c.slen);
-    out_ += line + "\n";
+    out_ += "  ";
+    out_ += op.mnemonic;
+    for (int i = 0; i < shown; ++i) {
+      out_ += i ? ", " : " ";
+      Value(op.operands[i], c.values[i]);
+    }
+    if (op.string != StringLength::kNone) {
+      out_ += shown ? ", " : " ";
+      out_ += FormatStringLiteral(c.text);
+    }
+    if (c.slen) out_ += " slen=" + std::to_string(*c.slen);
+    out_ += '\n';
   }
 
   void RawLines(const Piece& p) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < p.size; i += 16) {
-      out_ += "  .bytes";
-      char buf[8];
+      char line[8 + 16 * 3] = "  .bytes";
+      char* end = line + 8;
       for (std::size_t j = i; j < std::min(p.size, i + 16); ++j) {
-        std::snprintf(buf, sizeof buf, " %02X", plain_[p.offset + j]);
-        out_ += buf;
+        const std::uint8_t b = plain_[p.offset + j];
+        *end++ = ' ';
+        *end++ = kHex[b >> 4];
+        *end++ = kHex[b & 15];
       }
-      out_ += i == 0 ? "  ; " + p.reason + "\n" : "\n";
+      out_.append(line, end);
+      if (i == 0) {
+        out_ += "  ; ";
+        out_ += p.reason;
+      }
+      out_ += '\n';
     }
   }
 
   const Bytes& plain_;
   std::vector<Piece> pieces_;
-  std::set<std::size_t> starts_;
-  std::set<std::size_t> targets_;
+  std::vector<bool> isStart_;   // per offset up to the end of the file: a piece starts here
+  std::vector<bool> isTarget_;  // and a jump names it
   std::string out_;
 };
 

@@ -15,6 +15,8 @@
 // (script\, bmp\, chara\, bgm\, voice\, se\ as the comment says).
 #include "tools/lib/script_ops.h"
 
+#include <unordered_map>
+
 namespace tool {
 namespace {
 
@@ -186,32 +188,46 @@ int ScriptOp::OperandCount() const {
 std::span<const ScriptOp> ScriptOps() { return kOps; }
 
 const ScriptOp* FindScriptOp(std::uint8_t op) {
-  for (const ScriptOp& row : kOps)
-    if (row.op == op) return &row;
-  return nullptr;
+  static const std::array<const ScriptOp*, 256> kByOpcode = [] {
+    std::array<const ScriptOp*, 256> rows{};
+    for (const ScriptOp& row : kOps) rows[row.op] = &row;
+    return rows;
+  }();
+  return kByOpcode[op];
 }
 
 const ScriptOp* FindScriptOp(std::string_view mnemonic) {
-  for (const ScriptOp& row : kOps)
-    if (mnemonic == row.mnemonic) return &row;
-  return nullptr;
+  static const std::unordered_map<std::string_view, const ScriptOp*> kByMnemonic = [] {
+    std::unordered_map<std::string_view, const ScriptOp*> rows;
+    for (const ScriptOp& row : kOps) rows.emplace(row.mnemonic, &row);
+    return rows;
+  }();
+  auto it = kByMnemonic.find(mnemonic);
+  return it == kByMnemonic.end() ? nullptr : it->second;
+}
+
+void PutField(std::vector<std::uint8_t>& bytes, std::size_t at, int width, std::int64_t value) {
+  for (int i = 0; i < width; ++i)
+    bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
+}
+
+void AppendCommand(const CommandFields& command, std::vector<std::uint8_t>& out) {
+  const ScriptOp& op = *command.op;
+  const std::size_t at = out.size();
+  out.resize(at + op.len, 0);
+  out[at] = op.op;
+  out[at + 1] = static_cast<std::uint8_t>(command.len.value_or(op.len));
+  for (int i = 0; i < op.OperandCount(); ++i)
+    PutField(out, at + op.operands[i].offset, OperandWidth(op.operands[i].type), command.values[i]);
+  const StringField field = StringFieldOf(op.string);
+  if (field.width == 0) return;
+  PutField(out, at + field.offset, field.width, command.slen.value_or(static_cast<std::int64_t>(command.text.size())));
+  out.insert(out.end(), command.text.begin(), command.text.end());
 }
 
 std::vector<std::uint8_t> EncodeCommand(const CommandFields& command) {
-  const ScriptOp& op = *command.op;
-  std::vector<std::uint8_t> bytes(op.len, 0);
-  auto put = [&bytes](int offset, int width, std::int64_t value) {
-    for (int i = 0; i < width; ++i)
-      bytes[offset + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
-  };
-  bytes[0] = op.op;
-  bytes[1] = static_cast<std::uint8_t>(command.len.value_or(op.len));
-  for (int i = 0; i < op.OperandCount(); ++i)
-    put(op.operands[i].offset, OperandWidth(op.operands[i].type), command.values[i]);
-  const StringField field = StringFieldOf(op.string);
-  if (field.width == 0) return bytes;
-  put(field.offset, field.width, command.slen.value_or(static_cast<std::int64_t>(command.text.size())));
-  bytes.insert(bytes.end(), command.text.begin(), command.text.end());
+  std::vector<std::uint8_t> bytes;
+  AppendCommand(command, bytes);
   return bytes;
 }
 

@@ -65,5 +65,9 @@ struct CommandFields {
 // The command's plain bytes: op->len bytes of header and operands (zero
 // where nothing is written), then the string.
 std::vector<std::uint8_t> EncodeCommand(const CommandFields& command);
+void AppendCommand(const CommandFields& command, std::vector<std::uint8_t>& out);  // the same bytes, after out's
+
+// Writes value, taken modulo 2^(8 * width), little-endian at bytes[at].
+void PutField(std::vector<std::uint8_t>& bytes, std::size_t at, int width, std::int64_t value);
 
 }  // namespace tool
