@@ -81,8 +81,8 @@ void BM_Bzip2(benchmark::State& state) {
   Bytes out(raw.size());
   for (auto _ : state) {
     unsigned int outSize = static_cast<unsigned int>(out.size());
-    if (BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &outSize, reinterpret_cast<char*>(packed.data()),
-                                   packedSize, 0, 0) != BZ_OK)
+    if (BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &outSize,
+                                   reinterpret_cast<char*>(packed.data()), packedSize, 0, 0) != BZ_OK)
       state.SkipWithError("bzip2 failed");
     benchmark::DoNotOptimize(out.data());
   }

@@ -19,7 +19,8 @@
 namespace {
 
 // 40 characters of kanji and kana.
-const std::string kLine = plat::Utf8ToCp932("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじ");
+const std::string kLine =
+    plat::Utf8ToCp932("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじ");
 
 std::vector<std::string> Chars(const std::string& cp932) {
   std::vector<std::string> out;
@@ -175,7 +176,8 @@ BENCHMARK(BM_SetFontSwitch);
 BENCHMARK(BM_PageBareFreeTypeOnce)->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
-  bench::AddRatio("font_outlined_line_vs_freetype_nine_renders", "BM_OutlinedLineBareFreeType", "BM_OutlinedLineCached");
+  bench::AddRatio("font_outlined_line_vs_freetype_nine_renders", "BM_OutlinedLineBareFreeType",
+                  "BM_OutlinedLineCached");
   bench::AddRatio("font_outlined_line_vs_freetype_one_render", "BM_LineBareFreeTypeOnce", "BM_OutlinedLineCached");
   bench::AddRatio("font_page_with_ruby_vs_freetype_one_render", "BM_PageBareFreeTypeOnce", "BM_PageWithRuby");
   bench::AddRatio("font_outlined_page_with_ruby_vs_freetype_one_render", "BM_PageBareFreeTypeOnce",

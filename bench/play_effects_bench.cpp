@@ -30,7 +30,9 @@ namespace {
 constexpr int kW = 800, kH = 600;
 constexpr int kLongStep = 1000000;  // ms: every step stays half-way through
 
-std::uint32_t Scene(int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * 7 + y * 13) * 2654435761u >> 8; }
+std::uint32_t Scene(int x, int y) {
+  return 0xFF000000u | static_cast<std::uint32_t>(x * 7 + y * 13) * 2654435761u >> 8;
+}
 std::uint32_t Arriving(int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x ^ (y << 8)) * 40503u; }
 
 void Fill(Image* image, std::uint32_t (*colour)(int, int)) {
@@ -67,7 +69,8 @@ struct Bench {
     dir = pattern;
     std::vector<std::uint32_t> mask(kW * kH);
     for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) mask[static_cast<std::size_t>(y) * kW + x] = static_cast<std::uint32_t>((x + y) & 255);
+      for (int x = 0; x < kW; ++x)
+        mask[static_cast<std::size_t>(y) * kW + x] = static_cast<std::uint32_t>((x + y) & 255);
     std::filesystem::create_directories(dir / "bmp");
     const std::vector<std::uint8_t> bmp = tool::WriteBmpRgb(kW, kH, mask);
     std::ofstream(dir / "bmp" / "mask06.bmp", std::ios::binary)

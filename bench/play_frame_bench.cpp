@@ -76,15 +76,13 @@ struct Play {
       FaceRowIndex[slot] = kFaceRow;
     }
     delete MovingOverlayImage;
-    MovingOverlayImage = Picture(kW, 455, [](int x, int y) {
-      return static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) << 24 | 0xF0F0F0u;
-    });
+    MovingOverlayImage = Picture(
+        kW, 455, [](int x, int y) { return static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) << 24 | 0xF0F0F0u; });
     delete WindowComposite;
     WindowComposite = Picture(kW, 164, [](int x, int y) { return 0xB0000000u | static_cast<std::uint32_t>(x ^ y); });
     delete WindowButtonsImage;
-    WindowButtonsImage = Picture(kW, 164, [](int x, int y) {
-      return x >= 365 && x < 795 && y >= 2 && y < 28 ? 0xFFC0C0C0u : 0u;
-    });
+    WindowButtonsImage =
+        Picture(kW, 164, [](int x, int y) { return x >= 365 && x < 795 && y >= 2 && y < 28 ? 0xFFC0C0C0u : 0u; });
     e.overlayKind = 2;
     e.overlayFrame = kCloudOffset;
     e.windowStyle = 0;
@@ -124,8 +122,13 @@ struct Play {
 
 struct PixmanPlay {
   PixmanPlay(Play&)
-      : clean(*ImageTable[65]), scene1(*ImageTable[1]), scene0(*ImageTable[0]), screen(*BackBuffer()),
-        clouds(*MovingOverlayImage), window(*WindowComposite), buttons(*WindowButtonsImage) {
+      : clean(*ImageTable[65]),
+        scene1(*ImageTable[1]),
+        scene0(*ImageTable[0]),
+        screen(*BackBuffer()),
+        clouds(*MovingOverlayImage),
+        window(*WindowComposite),
+        buttons(*WindowButtonsImage) {
     for (int slot = 0; slot < kSprites; ++slot) {
       sprites.push_back(std::make_unique<PixmanPicture>(*SpriteImages[slot]));
       faces.push_back(std::make_unique<PixmanPicture>(*FaceAtlases[slot]));

@@ -49,8 +49,8 @@ struct World {
     std::filesystem::remove_all(dir, ec);
   }
   std::filesystem::path dir;
-  plat::FakeClock clock;                // never advanced: the benchmarks pump by hand
-  plat::NullAudio audio{&clock};        // refills run inline after each pump
+  plat::FakeClock clock;          // never advanced: the benchmarks pump by hand
+  plat::NullAudio audio{&clock};  // refills run inline after each pump
   std::unique_ptr<plat::ScopedGameRoot> root;
 };
 
@@ -115,8 +115,12 @@ MixSet& Mixes() {
     for (const auto& k : kinds) {
       for (int i = 0; i < k.count; ++i) {
         auto align = static_cast<plat::WORD>(k.channels * 2);
-        plat::PcmWaveFormat f{1, static_cast<plat::WORD>(k.channels), static_cast<plat::DWORD>(k.rate),
-                              static_cast<plat::DWORD>(k.rate) * align, align, 16};
+        plat::PcmWaveFormat f{1,
+                              static_cast<plat::WORD>(k.channels),
+                              static_cast<plat::DWORD>(k.rate),
+                              static_cast<plat::DWORD>(k.rate) * align,
+                              align,
+                              16};
         plat::DSBUFFERDESC desc;
         desc.dwFlags = 0x8188;
         desc.dwBufferBytes = 16 * 8268 * align;
@@ -167,9 +171,8 @@ void BM_Mix31(benchmark::State& state) {
     device->Mix(out.data(), kPeriodFrames);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["share_of_period"] =
-      benchmark::Counter(kPeriodSeconds * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["share_of_period"] = benchmark::Counter(kPeriodSeconds * static_cast<double>(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // --- Starting a channel: open, the first fill of 15 blocks, play.

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-
 #include "data/memory_file.h"
 
 namespace {

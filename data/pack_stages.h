@@ -92,8 +92,8 @@ class RangeModel {
   std::uint32_t FindWithin(std::uint32_t b, std::uint32_t base, std::uint32_t value, std::uint32_t* cum) const;
   void Rebuild();
   std::uint32_t freq_[kRangeSymbols];
-  std::uint16_t blockEnd_[16];       // Cum of the first symbol of block b + 1
-  std::uint16_t inner_[16][16];      // within block b, the sum through symbol k
+  std::uint16_t blockEnd_[16];   // Cum of the first symbol of block b + 1
+  std::uint16_t inner_[16][16];  // within block b, the sum through symbol k
   std::uint32_t total_ = 0;
 };
 

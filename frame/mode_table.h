@@ -40,8 +40,8 @@ ScreenSlot PlainScreenSlot(SceneMode mode) {
 }
 
 struct ModeHandler {
-  const ScreenSlot* screen = nullptr;          // a screen runs this mode
-  void (*engine)(ScriptEngine&) = nullptr;     // or the engine does
+  const ScreenSlot* screen = nullptr;       // a screen runs this mode
+  void (*engine)(ScriptEngine&) = nullptr;  // or the engine does
 };
 
 // The handler of `mode`; empty for modes without one (above 55 included).

@@ -26,7 +26,8 @@ class FrameMovieHost final : public MovieHost {
     if (trace::Enabled()) trace::Emit({"movie", trace::Text(name)});
   }
   void Ended(MovieEnd why) override {
-    if (trace::Enabled()) trace::Emit({"movie-end", why == MovieEnd::kEnd ? "end" : why == MovieEnd::kSkipped ? "skipped" : "failed"});
+    if (trace::Enabled())
+      trace::Emit({"movie-end", why == MovieEnd::kEnd ? "end" : why == MovieEnd::kSkipped ? "skipped" : "failed"});
   }
 
  private:

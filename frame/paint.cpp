@@ -26,7 +26,10 @@ void PaintShaken(const Copy& c, ScriptEngine& e) {
   switch (e.shakeKind) {
     case 0: c.Whole(c.l + offset(0), c.t); return;
     case 1: c.Whole(c.l, c.t + offset(0)); return;
-    case 2: case 3: case 4: case 5: {
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
       int o = offset(0);
       // Kinds 2 and 3 go right-down in phase 1 and left-down in phase 2;
       // kinds 4 and 5 the other way round.

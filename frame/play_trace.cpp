@@ -35,14 +35,38 @@ std::string Text(std::string_view s) {
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
     auto c = static_cast<unsigned char>(s[i]);
-    if (c == '\t') { out += "\\t"; ++i; continue; }
-    if (c == '\n') { out += "\\n"; ++i; continue; }
-    if (c == '\\') { out += "\\\\"; ++i; continue; }
-    if (c < 0x20 || c == 0x7F) { Hex(out, c); ++i; continue; }
-    if (c < 0x80) { out += static_cast<char>(c); ++i; continue; }
+    if (c == '\t') {
+      out += "\\t";
+      ++i;
+      continue;
+    }
+    if (c == '\n') {
+      out += "\\n";
+      ++i;
+      continue;
+    }
+    if (c == '\\') {
+      out += "\\\\";
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      Hex(out, c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
     std::size_t n = IsLead(c) && i + 1 < s.size() && IsTrail(static_cast<unsigned char>(s[i + 1])) ? 2 : 1;
     // Half-width katakana stand alone; anything else single is no character.
-    if (n == 1 && !(c >= 0xA1 && c <= 0xDF)) { Hex(out, c); ++i; continue; }
+    if (n == 1 && !(c >= 0xA1 && c <= 0xDF)) {
+      Hex(out, c);
+      ++i;
+      continue;
+    }
     std::string utf8 = plat::Cp932ToUtf8(s.substr(i, n));
     if (utf8.empty() || utf8 == "\xEF\xBF\xBD") {
       for (std::size_t k = 0; k < n; ++k) Hex(out, static_cast<unsigned char>(s[i + k]));

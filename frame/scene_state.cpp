@@ -67,12 +67,18 @@ struct Closing {
 
 Closing ClosingOf(SceneMode mode) {
   switch (mode) {
-    case ModeScript: case ModeTransition: case ModePan: case ModeFaceCrossfade: case ModeIdle:
-      return {Steps::kPress, 0};
-    case ModeMessage: case ModePageEnd: return {Steps::kPressComposeWindow, -1};
-    case ModeTimedWait: case ModeSlotMotion: return {Steps::kPressCompose, 0};
+    case ModeScript:
+    case ModeTransition:
+    case ModePan:
+    case ModeFaceCrossfade:
+    case ModeIdle: return {Steps::kPress, 0};
+    case ModeMessage:
+    case ModePageEnd: return {Steps::kPressComposeWindow, -1};
+    case ModeTimedWait:
+    case ModeSlotMotion: return {Steps::kPressCompose, 0};
     case ModePassMessage: return {Steps::kNone, 0};
-    case ModeOpeningMovie: case ModeEndingMovie: return {Steps::kNone, 1};
+    case ModeOpeningMovie:
+    case ModeEndingMovie: return {Steps::kNone, 1};
     default: return {Steps::kNone, 8};
   }
 }

@@ -112,11 +112,17 @@ void OnDestroy() {
 
 bool PollingKey(WPARAM vk) {
   switch (vk) {
-    case VK_RETURN: case VK_ESCAPE: case VK_SPACE: case VK_PRIOR: case VK_NEXT:
-    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: case VK_NUMPAD0:
-      return true;
-    default:
-      return false;
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_SPACE:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_NUMPAD0: return true;
+    default: return false;
   }
 }
 
@@ -163,9 +169,7 @@ void OnWheel(HWND window, WPARAM wParam) {
   if (!gScene) return;
   bool up = static_cast<std::int16_t>(HIWORD(wParam)) >= 0;
   switch (gScene->mode) {
-    case ModeMessage:
-      WheelInMessage(window, up);
-      break;
+    case ModeMessage: WheelInMessage(window, up); break;
     case ModePageEnd:
       if (!up && gMouse) gMouse->left = 1;
       break;
@@ -185,13 +189,18 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE: return 0;
     case WM_PAINT: PaintWindow(window); return 0;
     case WM_CLOSE: OnClose(window); return 0;
-    case WM_KEYDOWN: case WM_KEYUP: OnKey(wParam); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP: OnKey(wParam); return 0;
     case WM_SYSKEYDOWN: OnSysKey(window, wParam, lParam); return 0;
     case WM_MOUSEMOVE:
       if (gMouse) gMouse->SetPosition(lParam);
       return 0;
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
       if (gMouse) gMouse->PollButtons();
       return 0;
     case WM_MOUSEWHEEL: OnWheel(window, wParam); return 0;

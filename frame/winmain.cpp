@@ -28,8 +28,8 @@ HWND InitInstance(HINSTANCE instance, int show) {
   gInstance = instance;
 
   RECT r = CentredWindowRect();
-  HWND window = CreateWindowEx(0, kWindowClassName, kWindowTitle, kMainWindowStyle, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowEx(0, kWindowClassName, kWindowTitle, kMainWindowStyle, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, nullptr, nullptr, instance, nullptr);
   if (!window) {
     MessageBox(nullptr, "Not InitInstance", "Error", MB_OK);
     return nullptr;

@@ -60,7 +60,9 @@ void MutateStructure(Random& rng, std::vector<OggPage>& pages) {
   const std::size_t i = Pick(rng, pages.size());
   const std::size_t j = Pick(rng, pages.size());
   switch (Pick(rng, 4)) {
-    case 0: if (pages.size() > 1) pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(i)); break;
+    case 0:
+      if (pages.size() > 1) pages.erase(pages.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
     case 1: pages.insert(pages.begin() + static_cast<std::ptrdiff_t>(j), pages[i]); break;
     case 2: std::swap(pages[i], pages[j]); break;
     default: pages.resize(i + 1); break;  // the stream ends early
@@ -71,8 +73,14 @@ void MutatePages(Random& rng, std::vector<OggPage>& pages) {
   for (std::size_t n = 1 + Pick(rng, 3); n > 0; --n) {
     OggPage& page = pages[Pick(rng, pages.size())];
     switch (Pick(rng, 10)) {
-      case 0: case 1: case 2: case 3: case 4: case 5: MutatePiece(rng, page); break;
-      case 6: case 7: MutateHeader(rng, page, pages); break;
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5: MutatePiece(rng, page); break;
+      case 6:
+      case 7: MutateHeader(rng, page, pages); break;
       default: MutateStructure(rng, pages); break;
     }
   }

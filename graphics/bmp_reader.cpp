@@ -24,8 +24,7 @@ void PutLe32(std::uint8_t* p, std::uint32_t v) {
 }
 
 // Copies up to `count` file bytes from `offset` (nothing past the file's end).
-void ReadAt(const std::uint8_t* data, std::size_t size, std::uint64_t offset, std::uint8_t* dst,
-            std::uint64_t count) {
+void ReadAt(const std::uint8_t* data, std::size_t size, std::uint64_t offset, std::uint8_t* dst, std::uint64_t count) {
   if (offset >= size) return;
   std::memcpy(dst, data + offset, static_cast<std::size_t>(std::min<std::uint64_t>(count, size - offset)));
 }
@@ -97,8 +96,7 @@ int Image::LoadFromBytes(const std::uint8_t* data, std::size_t size, int flags) 
 namespace {
 
 // One converted row: w pixels from `row` (the DIB's stored row) into `out`.
-void ConvertRow(const std::uint8_t* row, const std::uint8_t* palette, std::uint32_t bits, int w,
-                std::uint32_t* out) {
+void ConvertRow(const std::uint8_t* row, const std::uint8_t* palette, std::uint32_t bits, int w, std::uint32_t* out) {
   auto entry = [palette](unsigned index) { return Le32(palette + 4 * index) & 0x00FFFFFFu; };
   switch (bits) {
     case 1:
@@ -132,9 +130,7 @@ void ConvertRow(const std::uint8_t* row, const std::uint8_t* palette, std::uint3
       }
       break;
     }
-    case 32:
-      std::memcpy(out, row, static_cast<std::size_t>(w) * 4);
-      break;
+    case 32: std::memcpy(out, row, static_cast<std::size_t>(w) * 4); break;
   }
 }
 
@@ -176,8 +172,8 @@ int Surface::LoadDib(HGLOBAL dib, int) {
     if (convert && HasPixels() && Width() == w && Height() == h) {
       const std::uint64_t stride = RowBytes(bits, w);
       for (int i = 0; i < h; ++i) {
-        ConvertRow(block + rowsAt + stride * static_cast<std::uint64_t>(h - 1 - i), block + kInfoHeaderSize, bits,
-                   w, Row(i));
+        ConvertRow(block + rowsAt + stride * static_cast<std::uint64_t>(h - 1 - i), block + kInfoHeaderSize, bits, w,
+                   Row(i));
       }
       result = 0;
     }

@@ -15,8 +15,7 @@ bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 
 }  // namespace
 
-FontRenderer::FontRenderer(plat::HWND window)
-    : window_(window), glyphBuffer_(new std::uint8_t[kGlyphBufferSize]()) {}
+FontRenderer::FontRenderer(plat::HWND window) : window_(window), glyphBuffer_(new std::uint8_t[kGlyphBufferSize]()) {}
 
 FontRenderer::~FontRenderer() {
   glyphBuffer_.reset();

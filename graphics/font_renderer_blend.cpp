@@ -16,8 +16,8 @@ namespace {
 // d := (k x w + d x f) >> 8 with f = (256 - step x c) mod 256, w = 255 - f.
 inline std::uint32_t Mix(std::uint32_t k, std::uint32_t d, std::uint32_t f) { return (k * (255 - f) + d * f) >> 8; }
 
-void BlendRowScalar(std::uint8_t* p, const std::uint8_t* levels, int count, const std::uint8_t k[4],
-                    std::uint32_t step, bool twice) {
+void BlendRowScalar(std::uint8_t* p, const std::uint8_t* levels, int count, const std::uint8_t k[4], std::uint32_t step,
+                    bool twice) {
   for (int j = 0; j < count; ++j, p += 4) {
     const std::uint32_t c = levels[j];
     if (c == 0) continue;  // level 0 leaves the pixel
@@ -124,8 +124,8 @@ __attribute__((target("avx2"))) void GlyphAvx2(const GlyphBlend& g, const std::u
   const __m256i alphaKeep = _mm256_broadcastsi128_si256(c.alphaKeep);
   // Spreads each pixel's 16-bit factor over its four lanes: pixels 0-3 and
   // 4-7 of eight, the upper 128 bits taking the second pair.
-  const __m256i spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6, 7,
-                                            6, 7, 6, 7, 6, 7);
+  const __m256i spreadLo =
+      _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
   const __m256i spreadHi = _mm256_add_epi8(spreadLo, _mm256_set1_epi8(8));
   for (int i = 0; i < g.rows; ++i) {
     std::uint8_t* p = g.pixels + i * g.pixelPitch;

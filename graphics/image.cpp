@@ -13,15 +13,10 @@ Image* ImageTable[kImageTableSize] = {};
 Image::Image() {
   switch (GetCpuLevel()) {
     case 1:
-    case 2:
-      surface_ = new SurfacePlain;
-      break;
+    case 2: surface_ = new SurfacePlain; break;
     case 3:
-    case 4:
-      surface_ = new SurfaceMmx;
-      break;
-    default:
-      break;  // no surface: the image acts as one without pixels
+    case 4: surface_ = new SurfaceMmx; break;
+    default: break;  // no surface: the image acts as one without pixels
   }
 }
 
@@ -92,8 +87,8 @@ std::uint32_t Image::ColourKey() const { return surface_ ? surface_->ColourKey()
 namespace {
 
 std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 RECT SourceRect(int sx, int sy, int w, int h) {
@@ -126,8 +121,7 @@ void CrossFadeRect(Image* dst, int x, int y, Image* src, int sx, int sy, int w, 
 }
 
 // Slots 6 (below 255) and 4.
-bool AlphaFaded(Image* dst, int x, int y, Image* src, int sx, int sy, int w, int h, int opacity,
-                const SIZE* size) {
+bool AlphaFaded(Image* dst, int x, int y, Image* src, int sx, int sy, int w, int h, int opacity, const SIZE* size) {
   Surface* d = SurfaceOf(dst);
   const int o = Opacity(opacity);
   if (!d || !src || o == 0) return true;
@@ -218,9 +212,8 @@ bool Image::CopyInverted(Image* dst, int x, int y, Image* src, int sx, int sy, i
 
 bool Image::CopySetAlpha(Image* dst, int x, int y, Image* src, int sx, int sy, int w, int h, int alpha) {
   const std::uint32_t a = static_cast<std::uint32_t>(alpha & 0xFF) << 24;
-  ForEachOverlapPixel(dst, x, y, src, sx, sy, w, h, [a](std::uint32_t& d, std::uint32_t& s) {
-    d = (s & 0x00FFFFFFu) | ((s >> 24) != 0 ? a : 0);
-  });
+  ForEachOverlapPixel(dst, x, y, src, sx, sy, w, h,
+                      [a](std::uint32_t& d, std::uint32_t& s) { d = (s & 0x00FFFFFFu) | ((s >> 24) != 0 ? a : 0); });
   return true;
 }
 

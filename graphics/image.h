@@ -38,14 +38,14 @@ struct DisplacementMap {
 // The clipped rectangles and the nearest-neighbour stepping state that
 // `Surface::ClipBlit` hands to one blit.
 struct BlitAxis {
-  std::int64_t error = 0;   // carries into one extra source pixel at >= 0
+  std::int64_t error = 0;  // carries into one extra source pixel at >= 0
   std::int64_t remainder = 0;
   std::int64_t extent = 0;
-  std::int64_t step = 0;    // whole source pixels per destination pixel
+  std::int64_t step = 0;  // whole source pixels per destination pixel
 };
 struct BlitState {
-  RECT src;          // clipped source rectangle
-  RECT dst;          // clipped destination rectangle
+  RECT src;  // clipped source rectangle
+  RECT dst;  // clipped destination rectangle
   bool unscaled = true;
   BlitAxis x, y;
 };
@@ -97,17 +97,15 @@ class Surface {
                                 std::uint32_t srcFactor, RECT* clip, int mode);
   virtual int WarpFactorUnkeyedFromRect(Image* src, const RECT* srcRect, const POINT dstQuad[4],
                                         std::uint32_t dstFactor, std::uint32_t srcFactor, RECT* clip);
-  virtual int WarpFactorUnkeyedToRect(Image* src, const POINT srcQuad[4], const RECT* dstRect,
-                                      std::uint32_t dstFactor, std::uint32_t srcFactor, RECT* clip);
+  virtual int WarpFactorUnkeyedToRect(Image* src, const POINT srcQuad[4], const RECT* dstRect, std::uint32_t dstFactor,
+                                      std::uint32_t srcFactor, RECT* clip);
   virtual int RotateKeyed(Image* src, const RECT* srcRect, int x, int y, int degrees, int scale, int anchor,
                           RECT* clip);
-  virtual int RotateCopy(Image* src, const RECT* srcRect, int x, int y, int degrees, int scale, int anchor,
-                         RECT* clip);
+  virtual int RotateCopy(Image* src, const RECT* srcRect, int x, int y, int degrees, int scale, int anchor, RECT* clip);
   virtual int RotateFactor(Image* src, const RECT* srcRect, int x, int y, int degrees, std::uint32_t dstFactor,
                            std::uint32_t srcFactor, int scale, int anchor, RECT* clip);
-  virtual int RotateFactorUnkeyed(Image* src, const RECT* srcRect, int x, int y, int degrees,
-                                  std::uint32_t dstFactor, std::uint32_t srcFactor, int scale, int anchor,
-                                  RECT* clip);
+  virtual int RotateFactorUnkeyed(Image* src, const RECT* srcRect, int x, int y, int degrees, std::uint32_t dstFactor,
+                                  std::uint32_t srcFactor, int scale, int anchor, RECT* clip);
   virtual int ReservedBlit(Image* src, int x, int y, const RECT* srcRect, const SIZE* dstSize, RECT* clip);
   virtual int DisplaceCopy(Image* src, DisplacementMap* map, int x, int y, const RECT* srcRect, RECT* clip);
 
@@ -157,8 +155,8 @@ class SurfacePlain final : public Surface {
   int BlendAlpha(Image* src, int x, int y, const RECT* srcRect, const SIZE* dstSize, RECT* clip) override;
   int BlendFactor(Image* src, int x, int y, std::uint32_t dstFactor, std::uint32_t srcFactor, const RECT* srcRect,
                   const SIZE* dstSize, RECT* clip) override;
-  int BlendAlphaFactor(Image* src, int x, int y, std::uint32_t dstFactor, std::uint32_t srcFactor,
-                       const RECT* srcRect, const SIZE* dstSize, RECT* clip) override;
+  int BlendAlphaFactor(Image* src, int x, int y, std::uint32_t dstFactor, std::uint32_t srcFactor, const RECT* srcRect,
+                       const SIZE* dstSize, RECT* clip) override;
 };
 
 // Four 16-bit lanes per pixel (SSE2 on x86-64, the same arithmetic in scalar
@@ -170,8 +168,8 @@ class SurfaceMmx final : public Surface {
   int BlendAlpha(Image* src, int x, int y, const RECT* srcRect, const SIZE* dstSize, RECT* clip) override;
   int BlendFactor(Image* src, int x, int y, std::uint32_t dstFactor, std::uint32_t srcFactor, const RECT* srcRect,
                   const SIZE* dstSize, RECT* clip) override;
-  int BlendAlphaFactor(Image* src, int x, int y, std::uint32_t dstFactor, std::uint32_t srcFactor,
-                       const RECT* srcRect, const SIZE* dstSize, RECT* clip) override;
+  int BlendAlphaFactor(Image* src, int x, int y, std::uint32_t dstFactor, std::uint32_t srcFactor, const RECT* srcRect,
+                       const SIZE* dstSize, RECT* clip) override;
 };
 
 // Builds the destination quad of a rectangle turned by `degrees` and scaled

@@ -233,8 +233,8 @@ bool PixelOps::AddBlendAlpha(Image* dst, int x, int y, Image* src, int sx, int s
   return true;
 }
 
-bool PixelOps::StretchAdd(Image* dst, int x, int y, int dstW, int dstH, Image* src, int sx, int sy, int srcW,
-                          int srcH, int level) {
+bool PixelOps::StretchAdd(Image* dst, int x, int y, int dstW, int dstH, Image* src, int sx, int sy, int srcW, int srcH,
+                          int level) {
   auto add = [](uint32_t& d, uint32_t& s, uint32_t) {
     d = SaturatedAdd(d, s);
     if (s >> 24) s &= 0x00FFFFFFu;

@@ -22,8 +22,8 @@ class PixelOps {
   bool StretchAdd(Image* dst, int x, int y, int dstW, int dstH, Image* src, int sx, int sy, int srcW, int srcH,
                   int level);
   // As StretchAdd with AddBlendAlpha's weighting; the source is not changed.
-  bool StretchAddAlpha(Image* dst, int x, int y, int dstW, int dstH, Image* src, int sx, int sy, int srcW,
-                       int srcH, int level);
+  bool StretchAddAlpha(Image* dst, int x, int y, int dstW, int dstH, Image* src, int sx, int sy, int srcW, int srcH,
+                       int level);
 };
 
 // The one instance, made and deleted by the script engine; null otherwise.

@@ -201,10 +201,10 @@ int Surface::ClipBlit(Image* src, int x, int y, const RECT* srcRect, const SIZE*
   }
   const RECT& sb = *ss->GetBounds();
   if (s.left < 0 || s.top < 0 || s.right > sb.right || s.bottom > sb.bottom) return 2;
-  st.src = RECT{static_cast<std::int32_t>(s.left), static_cast<std::int32_t>(s.top),
-                static_cast<std::int32_t>(s.right), static_cast<std::int32_t>(s.bottom)};
-  st.dst = RECT{static_cast<std::int32_t>(d.left), static_cast<std::int32_t>(d.top),
-                static_cast<std::int32_t>(d.right), static_cast<std::int32_t>(d.bottom)};
+  st.src = RECT{static_cast<std::int32_t>(s.left), static_cast<std::int32_t>(s.top), static_cast<std::int32_t>(s.right),
+                static_cast<std::int32_t>(s.bottom)};
+  st.dst = RECT{static_cast<std::int32_t>(d.left), static_cast<std::int32_t>(d.top), static_cast<std::int32_t>(d.right),
+                static_cast<std::int32_t>(d.bottom)};
   if (state) *state = st;
   return 0;
 }

@@ -25,8 +25,8 @@ inline bool ClipToBoth(const Image* dst, std::int64_t x, std::int64_t y, const I
   w = std::min<std::int64_t>({w, dst->Width() - x, src->Width() - sx});
   h = std::min<std::int64_t>({h, dst->Height() - y, src->Height() - sy});
   if (w <= 0 || h <= 0) return false;
-  *out = PixelOverlap{static_cast<int>(x), static_cast<int>(y), static_cast<int>(sx), static_cast<int>(sy),
-                      static_cast<int>(w), static_cast<int>(h)};
+  *out = PixelOverlap{static_cast<int>(x),  static_cast<int>(y), static_cast<int>(sx),
+                      static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h)};
   return true;
 }
 

@@ -14,7 +14,7 @@ struct RowParams {
   std::uint32_t key = 0;        // keyed copy: the source's colour key
   std::uint32_t dstFactor = 0;  // factor blends: per-channel weights (byte 0 blue ... byte 3 alpha)
   std::uint32_t srcFactor = 0;
-  bool scaled = false;          // the MMX set's slot 6 treats alpha 0 differently when scaled
+  bool scaled = false;  // the MMX set's slot 6 treats alpha 0 differently when scaled
   // Slot 6's weight tables, built once per blit for the scalar kernels (null:
   // the kernel builds its own).
   const AlphaFactorTable* table = nullptr;

@@ -31,9 +31,13 @@ namespace {
 // copied whole), as sprites have wide transparent and opaque areas. Each
 // check covers two steps at once, which halves its cost where it fails.
 template <class Body>
-constexpr bool kSkipsClear = requires { requires Body::kSkipClear; };
+constexpr bool kSkipsClear = requires {
+  requires Body::kSkipClear;
+};
 template <class Body>
-constexpr bool kCopiesOpaque = requires { requires Body::kCopyOpaque; };
+constexpr bool kCopiesOpaque = requires {
+  requires Body::kCopyOpaque;
+};
 
 // Runs body(s, d) -> new d over n pixels, V::kPixels at a time; a short tail
 // goes through the same body via a small buffer, so every width takes the

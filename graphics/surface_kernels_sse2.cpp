@@ -154,12 +154,9 @@ constexpr KernelSet kMmxAvx2{KeyedRow, CopyRow, Avx2MmxAlphaRow, MmxFactorRow, A
 
 const KernelSet* FormKernels(Set set, Form form) {
   switch (form) {
-    case Form::kScalar:
-      return &ScalarKernels(set);
-    case Form::kSse2:
-      return set == Set::kPlain ? &kPlainSse2 : &kMmxSse2;
-    case Form::kAvx2:
-      return set == Set::kMmx && HaveAvx2() ? &kMmxAvx2 : nullptr;
+    case Form::kScalar: return &ScalarKernels(set);
+    case Form::kSse2: return set == Set::kPlain ? &kPlainSse2 : &kMmxSse2;
+    case Form::kAvx2: return set == Set::kMmx && HaveAvx2() ? &kMmxAvx2 : nullptr;
   }
   return nullptr;
 }

@@ -55,20 +55,11 @@ int RotateQuad(POINT out[4], Image* src, const RECT* srcRect, int x, int y, int 
   const std::int64_t corners[4][2] = {{x, y}, {x + sw, y}, {x, y + sh}, {x + sw, y + sh}};
   std::int64_t px = x, py = y;
   switch (anchor) {
-    case 1:
-      px = x + sw;
-      break;
-    case 2:
-      py = y + sh;
-      break;
-    case 3:
-      px = x + sw, py = y + sh;
-      break;
-    case 4:
-      px = x + (sw >> 1), py = y + (sh >> 1);
-      break;
-    default:
-      break;
+    case 1: px = x + sw; break;
+    case 2: py = y + sh; break;
+    case 3: px = x + sw, py = y + sh; break;
+    case 4: px = x + (sw >> 1), py = y + (sh >> 1); break;
+    default: break;
   }
   // A positive angle turns counter-clockwise on the screen (y grows downward).
   const long double theta = -static_cast<long double>(degrees) * 3.141592653589793238462643383279502884L / 180.0L;

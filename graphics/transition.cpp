@@ -17,8 +17,8 @@ namespace {
 std::unique_ptr<TransitionLookupBlock> lookupOwner;
 }  // namespace
 
-int RunTransition(int effect, Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h,
-                  int level, int param) {
+int RunTransition(int effect, Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h, int level,
+                  int param) {
   if (effect < 0 || effect >= kTransitionCount) return 0;
   return TransitionHandlers[effect](dst, a, b, dx, dy, sx, sy, w, h, level, param);
 }
@@ -67,8 +67,7 @@ bool StepCrossfade(Image* dst, Image* newPicture, Image* oldPicture, std::uint32
   return true;
 }
 
-int TransitionEffect39(Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h, int level,
-                       int) {
+int TransitionEffect39(Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h, int level, int) {
   if (level < 0) return 1;
   if (level <= 255) {
     // Level 0 draws nothing, not even b (the opacity-0 rule of BlendOver).

@@ -7,25 +7,25 @@
 
 #include "graphics/image.h"
 
-using TransitionFn = int (*)(Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h,
-                             int level, int param);
+using TransitionFn = int (*)(Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h, int level,
+                             int param);
 
 constexpr int kTransitionCount = 80;
 extern const TransitionFn TransitionHandlers[kTransitionCount];
 
 // Calls TransitionHandlers[effect]; an effect outside 0 to 79 draws nothing
 // and returns 0.
-int RunTransition(int effect, Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h,
-                  int level, int param);
+int RunTransition(int effect, Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h, int level,
+                  int param);
 
 // The shared tables of the vortex, ripple, tile and wave effects (1,082,304
 // bytes), built on first use.
 constexpr int kDistRows = 450;
 constexpr int kDistColumns = 600;
 struct TransitionLookupBlock {
-  std::uint8_t rnd[256];                          // rand() & 0xFF after srand(0)
-  std::int32_t cos[512];                          // cos(i * pi / 256) * 65536, truncated
-  std::int32_t dist[kDistRows * kDistColumns];    // sqrt(y^2 + x^2) * 65536 at y * 600 + x
+  std::uint8_t rnd[256];                        // rand() & 0xFF after srand(0)
+  std::int32_t cos[512];                        // cos(i * pi / 256) * 65536, truncated
+  std::int32_t dist[kDistRows * kDistColumns];  // sqrt(y^2 + x^2) * 65536 at y * 600 + x
   std::int32_t Dist(int y, int x) const { return dist[y * kDistColumns + x]; }
 };
 static_assert(sizeof(TransitionLookupBlock) == 1082304);

@@ -5,8 +5,8 @@
 #pragma once
 #include "graphics/image.h"
 
-using TransitionEffect = int(Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h,
-                             int level, int param);
+using TransitionEffect = int(Image* dst, Image* a, Image* b, int dx, int dy, int sx, int sy, int w, int h, int level,
+                             int param);
 
 TransitionEffect TransitionEffect0, TransitionEffect1, TransitionEffect2, TransitionEffect3, TransitionEffect4,
     TransitionEffect5, TransitionEffect6, TransitionEffect7, TransitionEffect8, TransitionEffect9;

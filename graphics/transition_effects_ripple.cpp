@@ -64,17 +64,16 @@ struct RippleRow {
 };
 
 // Pixels x0 to x1 of row y, one after the other.
-void BlendRipple(std::uint32_t* dr, const std::uint32_t* br, const RippleRow& row, const Pixels& a,
-                 const fx::Lut& lutA, const fx::Lut& lutB, int y, int x0, int x1) {
+void BlendRipple(std::uint32_t* dr, const std::uint32_t* br, const RippleRow& row, const Pixels& a, const fx::Lut& lutA,
+                 const fx::Lut& lutB, int y, int x0, int x1) {
   for (int x = x0; x < x1; ++x) {
     const std::int32_t o = row.Dv(y)[x];
     const std::int32_t u = std::clamp(x + row.du[static_cast<std::size_t>(x)], 0, kMaxU);
     const std::int32_t v = std::clamp(y + o, 0, kMaxV);
     if (!a.Contains(u, v)) continue;
     const std::uint32_t ap = a.At(u, v), bp = br[x];
-    dr[x] = fx::MapBgr(dr[x], [&](int ch) {
-      return fx::Clamp255(lutB[fx::Ch(bp, ch)] + lutA[fx::Ch(ap, ch)] + 2 * o);
-    });
+    dr[x] =
+        fx::MapBgr(dr[x], [&](int ch) { return fx::Clamp255(lutB[fx::Ch(bp, ch)] + lutA[fx::Ch(ap, ch)] + 2 * o); });
   }
 }
 
@@ -83,8 +82,8 @@ void BlendRipple(std::uint32_t* dr, const std::uint32_t* br, const RippleRow& ro
 // position and whose rows are less than 2^15 pixels apart; returns where it
 // stopped. Each channel's two terms are floored apart, as the tables do, and
 // packing with unsigned saturation clamps to 0..255.
-int BlendRippleSse2(std::uint32_t* dr, const std::uint32_t* br, const RippleRow& row, const Pixels& a, int level,
-                    int y, int x0, int x1) {
+int BlendRippleSse2(std::uint32_t* dr, const std::uint32_t* br, const RippleRow& row, const Pixels& a, int level, int y,
+                    int x0, int x1) {
   const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i wA = _mm_set1_epi16(static_cast<short>(level)), wB = _mm_set1_epi16(static_cast<short>(256 - level));
   const __m128i maxU = _mm_set1_epi16(kMaxU), maxV = _mm_set1_epi16(kMaxV);

@@ -59,9 +59,14 @@ std::vector<std::int32_t> ZoomedOffsets(int n, bool zoom, int div) {
 class SampleRows {
  public:
   SampleRows(const TransitionLookupBlock& t, const VortexParams& p, const Pixels& s, int w, int h, int cols)
-      : t_(t), s_(s), cx_(w / 2), cy_(h / 2), cols_(cols), E_(t.Dist(cy_, cx_)), turns_(RingTurns(t, E_, p.twist)),
-        zoomed_(ZoomedOffsets(std::max(cx_, cy_), p.kind == Vortex::Zoom,
-                              p.param == 0 ? 256 - p.level : p.level)) {
+      : t_(t),
+        s_(s),
+        cx_(w / 2),
+        cy_(h / 2),
+        cols_(cols),
+        E_(t.Dist(cy_, cx_)),
+        turns_(RingTurns(t, E_, p.twist)),
+        zoomed_(ZoomedOffsets(std::max(cx_, cy_), p.kind == Vortex::Zoom, p.param == 0 ? 256 - p.level : p.level)) {
     for (std::vector<std::ptrdiff_t>& at : at_) at.resize(static_cast<std::size_t>(cols));
   }
 
@@ -154,9 +159,9 @@ void DrawVortex(const TransitionLookupBlock& t, Image* dst, const VortexParams& 
   if (!d || !s) return;
   const int rows = std::min(h, d.h), cols = std::min(w, d.w);
   // Effect 17 with param 0 fades the sample out; otherwise it fades in.
-  const std::uint32_t ws = p.kind == Vortex::Zoom                    ? 256
+  const std::uint32_t ws = p.kind == Vortex::Zoom                   ? 256
                            : p.kind == Vortex::Fade && p.param == 0 ? static_cast<std::uint32_t>(256 - p.level)
-                                                                      : static_cast<std::uint32_t>(p.level);
+                                                                    : static_cast<std::uint32_t>(p.level);
   SampleRows samples(t, p, s, w, h, cols);
   auto blend = [&](int y, const std::ptrdiff_t* at, bool wide) {
     std::uint32_t* dr = d.Row(y);

@@ -214,14 +214,10 @@ void DrawSpan(std::uint32_t* row, const Surface& src, std::uint32_t key, const S
 
 void DrawRowSpan(std::uint32_t* row, const Surface& src, std::uint32_t key, const Span& s, const Operation& op) {
   switch (op.op) {
-    case PixelOp::Keyed:
-      return DrawSpan<PixelOp::Keyed>(row, src, key, s, op);
-    case PixelOp::Copy:
-      return DrawSpan<PixelOp::Copy>(row, src, key, s, op);
-    case PixelOp::Factor:
-      return DrawSpan<PixelOp::Factor>(row, src, key, s, op);
-    case PixelOp::FactorUnkeyed:
-      return DrawSpan<PixelOp::FactorUnkeyed>(row, src, key, s, op);
+    case PixelOp::Keyed: return DrawSpan<PixelOp::Keyed>(row, src, key, s, op);
+    case PixelOp::Copy: return DrawSpan<PixelOp::Copy>(row, src, key, s, op);
+    case PixelOp::Factor: return DrawSpan<PixelOp::Factor>(row, src, key, s, op);
+    case PixelOp::FactorUnkeyed: return DrawSpan<PixelOp::FactorUnkeyed>(row, src, key, s, op);
   }
 }
 

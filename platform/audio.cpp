@@ -17,9 +17,9 @@ struct BufferState {
   DWORD frames = 0;
   bool playing = false;
   bool looping = false;
-  DWORD frame = 0;          // play cursor in frames
-  std::uint32_t frac = 0;   // fraction of a frame, of 2^32
-  std::uint64_t step = 0;   // source frames per mixed frame, 32.32
+  DWORD frame = 0;         // play cursor in frames
+  std::uint32_t frac = 0;  // fraction of a frame, of 2^32
+  std::uint64_t step = 0;  // source frames per mixed frame, 32.32
   LONG volume = 0;
   std::int32_t gain = 65536;
   std::vector<DSBPOSITIONNOTIFY> notifies;
@@ -204,8 +204,8 @@ SoundBuffer::~SoundBuffer() {
   mixer_->slots[slot_].reset();
 }
 
-#define VELMORA_BUFFER_LOCKED                 \
-  std::lock_guard lock_(mixer_->mutex);       \
+#define VELMORA_BUFFER_LOCKED           \
+  std::lock_guard lock_(mixer_->mutex); \
   BufferState& b = *mixer_->slots[slot_]
 
 bool SoundBuffer::Lock(DWORD offset, DWORD bytes, void** p1, DWORD* n1, void** p2, DWORD* n2) {

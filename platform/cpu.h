@@ -6,8 +6,8 @@
 namespace plat {
 
 struct CpuidResult {
-  bool hasCpuid = false;   // the ID flag could be flipped
-  std::uint32_t edx = 0;   // leaf 1 feature bits
+  bool hasCpuid = false;  // the ID flag could be flipped
+  std::uint32_t edx = 0;  // leaf 1 feature bits
 };
 
 using CpuProbe = CpuidResult (*)();

@@ -345,7 +345,7 @@ std::string GetCurrentDirectory() { return "c:\\game"; }
 
 struct FileStream::Impl {
   FILE* file = nullptr;
-  HANDLE memory = nullptr;  // reading from the memory disk instead
+  HANDLE memory = nullptr;     // reading from the memory disk instead
   MemoryDisk* disk = nullptr;  // writing to the memory disk instead: at diskKey
   std::string diskKey, diskName, written;
   Mode mode = Mode::kRead;

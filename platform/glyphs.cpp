@@ -6,13 +6,12 @@
 #include <tuple>
 #include <unordered_map>
 
-
 namespace plat {
 namespace {
 
-constexpr std::size_t kMaxGlyphBytes = 65536;        // the largest bitmap a glyph may have
-constexpr std::size_t kMaxCachedBytes = 32u << 20;   // all cached bitmaps together
-constexpr std::size_t kMaxIdleStrikes = 24;          // fonts kept while no handle uses them
+constexpr std::size_t kMaxGlyphBytes = 65536;       // the largest bitmap a glyph may have
+constexpr std::size_t kMaxCachedBytes = 32u << 20;  // all cached bitmaps together
+constexpr std::size_t kMaxIdleStrikes = 24;         // fonts kept while no handle uses them
 
 // One glyph at one grey depth, ready to be copied out.
 struct CachedGlyph {
@@ -137,7 +136,8 @@ CachedGlyph Render(Strike& s, UINT code, UINT format) {
   out.bits.assign(pitch * g.height, 0);
   auto level = format == GGO_GRAY8_BITMAP ? CoverageToGray8 : CoverageToGray4;
   for (int i = 0; i < g.height; ++i)
-    for (int j = 0; j < g.width; ++j) out.bits[i * pitch + j] = static_cast<std::uint8_t>(level(g.coverage[i * g.width + j]));
+    for (int j = 0; j < g.width; ++j)
+      out.bits[i * pitch + j] = static_cast<std::uint8_t>(level(g.coverage[i * g.width + j]));
   return out;
 }
 
@@ -181,9 +181,9 @@ void InstallGlyphSource(GlyphSource* source) {
   installed = source;
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                 DWORD quality, DWORD pitchAndFamily, const char* face) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* face) {
   FontRequest request;
   request.height = height;
   request.weight = weight;

@@ -68,9 +68,9 @@ struct MAT2 {
 // Null when the face cannot be served; GetLastFontError then tells why
 // (the source's error code, or 0). Width, orientation and the precision,
 // quality and pitch arguments do not change the glyphs.
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                 DWORD quality, DWORD pitchAndFamily, const char* face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* face);
 DWORD GetLastFontError();
 // The default font of a context cannot be deleted (returns 0 for it).
 BOOL DeleteObject(HFONT font);

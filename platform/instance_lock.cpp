@@ -161,8 +161,8 @@ bool InstanceLock::SendRaise(const std::string& name) {
   if (dir.empty() || !FillAddress(dir + "/" + Stem(name) + ".sock", &addr)) return false;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            send(fd, "raise", 5, MSG_NOSIGNAL) == 5;
+  bool ok =
+      connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && send(fd, "raise", 5, MSG_NOSIGNAL) == 5;
   close(fd);
   return ok;
 }

@@ -131,8 +131,10 @@ bool Thread::Start(std::function<void()> body) {
 void Thread::Join() {
   if (!thread_.joinable()) return;
   // A thread cannot wait for itself; let it end on its own.
-  if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
-  else thread_.join();
+  if (thread_.get_id() == std::this_thread::get_id())
+    thread_.detach();
+  else
+    thread_.join();
 }
 
 }  // namespace plat

@@ -53,8 +53,7 @@ class Event {
   void RunInlineHandler(std::uint32_t epoch);
 
  private:
-  friend std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs,
-                                       std::uint32_t* epoch);
+  friend std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs, std::uint32_t* epoch);
   bool manual_;
   bool set_ = false;
   std::uint32_t epoch_ = 0;
@@ -73,8 +72,7 @@ enum : std::uint32_t {
 // wins when several are set); `epoch`, when given, gets that event's epoch at
 // the take. Returns WAIT_OBJECT_0 + index, WAIT_TIMEOUT, or WAIT_FAILED for an
 // empty or null list.
-std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs,
-                              std::uint32_t* epoch = nullptr);
+std::uint32_t WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs, std::uint32_t* epoch = nullptr);
 std::uint32_t WaitForEvent(Event& event, std::uint32_t timeoutMs);
 
 // A joinable thread; Join waits for it to end. Destroying a running Thread

@@ -6,7 +6,7 @@
 
 namespace plat {
 
-class Window;                 // a top-level window of the active window system
+class Window;  // a top-level window of the active window system
 using HWND = Window*;
 struct InstanceTag;
 using HINSTANCE = InstanceTag*;
@@ -34,8 +34,8 @@ inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <=
 inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 inline LPARAM MAKELPARAM(int lo, int hi) {
-  return static_cast<LPARAM>(static_cast<std::uint32_t>((static_cast<WORD>(lo)) |
-                                                        (static_cast<std::uint32_t>(static_cast<WORD>(hi)) << 16)));
+  return static_cast<LPARAM>(
+      static_cast<std::uint32_t>((static_cast<WORD>(lo)) | (static_cast<std::uint32_t>(static_cast<WORD>(hi)) << 16)));
 }
 
 // Fuzz builds (compiled with FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION) lower

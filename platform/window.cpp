@@ -87,8 +87,10 @@ void TrackKeys(const MSG& m) {
     k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
   };
   switch (m.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: set(static_cast<int>(m.wParam), true); break;
-    case WM_KEYUP: case WM_SYSKEYUP: set(static_cast<int>(m.wParam), false); break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: set(static_cast<int>(m.wParam), true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: set(static_cast<int>(m.wParam), false); break;
     case WM_LBUTTONDOWN: set(VK_LBUTTON, true); break;
     case WM_LBUTTONUP: set(VK_LBUTTON, false); break;
     case WM_RBUTTONDOWN: set(VK_RBUTTON, true); break;
@@ -151,8 +153,8 @@ ATOM RegisterClassEx(const WNDCLASSEX* cls) {
   return static_cast<ATOM>(S().classes.size());
 }
 
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                    int width, int height, HWND, void*, HINSTANCE, void*) {
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                    int height, HWND, void*, HINSTANCE, void*) {
   if (!className) return nullptr;
   auto cls = S().classes.find(className);
   if (cls == S().classes.end()) return nullptr;
@@ -480,6 +482,8 @@ BOOL EnumDisplaySettings(const char*, DWORD index, DEVMODE* mode) {
   return mode && GetWindowSystem().DisplayMode(index, mode) ? 1 : 0;
 }
 
-LONG ChangeDisplaySettings(const DEVMODE* mode, DWORD flags) { return GetWindowSystem().ChangeDisplayMode(mode, flags); }
+LONG ChangeDisplaySettings(const DEVMODE* mode, DWORD flags) {
+  return GetWindowSystem().ChangeDisplayMode(mode, flags);
+}
 
 }  // namespace plat

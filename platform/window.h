@@ -131,14 +131,14 @@ class Window {
   DWORD style = 0;
   DWORD exStyle = 0;
   WNDPROC proc = nullptr;
-  RECT rect;              // outer rectangle in screen coordinates
+  RECT rect;  // outer rectangle in screen coordinates
   bool visible = false;
   bool destroyed = false;
-  bool remote = false;    // stands for the window of another process (FindWindow)
-  RECT invalid;           // bounding box of the invalid region; empty when valid
-  DibSection picture;     // what the window shows, kClientWidth x kClientHeight
+  bool remote = false;  // stands for the window of another process (FindWindow)
+  RECT invalid;         // bounding box of the invalid region; empty when valid
+  DibSection picture;   // what the window shows, kClientWidth x kClientHeight
   DeviceContext paintDc;
-  int deferDepth = 0;     // open DestroyDeferral scopes
+  int deferDepth = 0;        // open DestroyDeferral scopes
   std::uint32_t paints = 0;  // paints so far (BeginPaint with something to paint)
   bool destroyPending = false;
   void* native = nullptr;
@@ -195,8 +195,8 @@ std::vector<HWND> LiveWindows();
 ATOM RegisterClassEx(const WNDCLASSEX* cls);
 // Sends WM_CREATE before returning; a WM_CREATE result of -1 destroys the
 // window again and gives null.
-HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
-                    int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+                    int height, HWND parent, void* menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);

@@ -55,8 +55,8 @@ std::uint32_t StepProgress(ScreenTime& time, int duration, int scale) {
   const std::uint32_t elapsed = plat::timeGetTime() - time.start;
   time.elapsed = static_cast<std::int32_t>(elapsed);
   if (duration <= 0) return static_cast<std::uint32_t>(scale);
-  const std::uint64_t progress = std::uint64_t{elapsed} * static_cast<std::uint64_t>(scale) /
-                                 static_cast<std::uint64_t>(duration);
+  const std::uint64_t progress =
+      std::uint64_t{elapsed} * static_cast<std::uint64_t>(scale) / static_cast<std::uint64_t>(duration);
   return progress >= static_cast<std::uint64_t>(scale) ? static_cast<std::uint32_t>(scale)
                                                        : static_cast<std::uint32_t>(progress);
 }

@@ -85,7 +85,6 @@ bool RestoreShownScene(ScriptEngine& e, SceneMode mode) {
   return true;
 }
 
-
 }  // namespace
 
 void ScriptEngine::ComposeFrame() {

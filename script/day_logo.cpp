@@ -15,14 +15,14 @@ namespace {
 constexpr int kDaySteps = 8;
 // Black to the base, the base to the card, the number and the month drawn
 // in, a hold, the card to black.
-constexpr TimelineStep kTimeline[kDaySteps + 1] = {{0, 1},    {500, 2, 0, 1}, {500, 3, 1, 2}, {500, 4},        {1000, 5},
-                                                   {500, 6},  {1000, 7},      {1000, 8},      {1000, 9, 2, 1}};
+constexpr TimelineStep kTimeline[kDaySteps + 1] = {{0, 1},   {500, 2, 0, 1}, {500, 3, 1, 2}, {500, 4},       {1000, 5},
+                                                   {500, 6}, {1000, 7},      {1000, 8},      {1000, 9, 2, 1}};
 constexpr int kNumberY = 240, kMonthY = 282, kLogoY = 320;
 
 void LoadDayPictures(int day) {
-  const char* const patterns[] = {"system\\day_base_b.bmp",   "system\\day_base.bmp",      "system\\02%02d.bmp",
-                                  "system\\02%02db.bmp",      "system\\february%02d.bmp", "system\\february%02db.bmp",
-                                  "system\\day_logo.bmp",     "system\\day_logo_b.bmp"};
+  const char* const patterns[] = {"system\\day_base_b.bmp", "system\\day_base.bmp",     "system\\02%02d.bmp",
+                                  "system\\02%02db.bmp",    "system\\february%02d.bmp", "system\\february%02db.bmp",
+                                  "system\\day_logo.bmp",   "system\\day_logo_b.bmp"};
   for (int layer = 1; layer <= 8; ++layer) {
     char path[64];
     std::snprintf(path, sizeof path, patterns[layer - 1], day);

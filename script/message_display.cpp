@@ -233,9 +233,7 @@ void MessageMode::StoreCursor(const LayoutCursor& c) {
 }
 
 void ScriptEngine::ShowMessageWindow(const char* text) { MessageMode(*this, MessageMode::kWindow, text).RunFrame(); }
-void ScriptEngine::ShowMessageFullScreen(const char* text) {
-  MessageMode(*this, MessageMode::kPage, text).RunFrame();
-}
+void ScriptEngine::ShowMessageFullScreen(const char* text) { MessageMode(*this, MessageMode::kPage, text).RunFrame(); }
 void ScriptEngine::ShowMessageLetterbox(const char* text) {
   MessageMode(*this, MessageMode::kLetterbox, text).RunFrame();
 }

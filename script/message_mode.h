@@ -16,11 +16,11 @@ class MessageMode {
   void RunFrame();
 
  private:
-  void Start();     // sub-state 0
-  void SetUp();     // sub-state 1
-  void Type();      // sub-state 2
-  void Delay();     // sub-state 4
-  void Wait();      // sub-state 3
+  void Start();  // sub-state 0
+  void SetUp();  // sub-state 1
+  void Type();   // sub-state 2
+  void Delay();  // sub-state 4
+  void Wait();   // sub-state 3
   bool ShowAgain();
   bool Hide();
   bool OpenBacklog();

@@ -22,16 +22,14 @@ struct MessageText {
   // The NUL-terminated text at `text`, up to its NUL.
   static MessageText Of(const char* text);
 
-  unsigned char At(int i) const {
-    return i >= 0 && i < length ? static_cast<unsigned char>(bytes[i]) : 0;
-  }
+  unsigned char At(int i) const { return i >= 0 && i < length ? static_cast<unsigned char>(bytes[i]) : 0; }
   // A lead byte whose trail byte lies inside the text.
   bool Lead(int i) const;
   int CharLength(int i) const { return Lead(i) ? 2 : 1; }
   bool Pair(int i, unsigned char first, unsigned char second) const {
     return At(i) == first && i + 1 < length && At(i + 1) == second;
   }
-  bool SpeakerLine() const { return Pair(0, 0x81, 0x94); }  // ＃ at the start
+  bool SpeakerLine() const { return Pair(0, 0x81, 0x94); }     // ＃ at the start
   bool LineBreak(int i) const { return Pair(i, 0x81, 0x90); }  // ＄
   bool PageEnd(int i) const { return Pair(i, 0x81, 0xAB); }    // ↓
   // The special-character cell (0..99) of a mark 81 E8 + two digits at i, or -1.

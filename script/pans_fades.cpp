@@ -109,9 +109,7 @@ void ScriptEngine::RunPan() {
       DeleteLayer(slotIndex);
       subState = 3;
       return;
-    default:
-      ReturnToScript(subState);
-      return;
+    default: ReturnToScript(subState); return;
   }
 }
 
@@ -148,8 +146,6 @@ void ScriptEngine::RunColourFade() {
       DeleteLayer(1);
       subState = 3;
       return;
-    default:
-      ReturnToScript(subState);
-      return;
+    default: ReturnToScript(subState); return;
   }
 }

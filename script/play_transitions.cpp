@@ -115,9 +115,7 @@ void ScriptEngine::RunSceneTransition(int kind, int time) {
       DeleteLayer(1);
       subState = 3;
       return;
-    default:
-      ReturnToScript(subState);
-      return;
+    default: ReturnToScript(subState); return;
   }
 }
 
@@ -132,9 +130,7 @@ void ScriptEngine::RunTimedWait() {
     case 1:
       if (LevelSince(modeStart, runTime).done || CtrlHeld() || effectsOff || skipMode) subState = 2;
       return;
-    default:
-      ReturnToScript(subState);
-      return;
+    default: ReturnToScript(subState); return;
   }
 }
 
@@ -150,8 +146,6 @@ void ScriptEngine::WaitForClick() {
         subState = 2;
       }
       return;
-    default:
-      ReturnToScript(subState);
-      return;
+    default: ReturnToScript(subState); return;
   }
 }

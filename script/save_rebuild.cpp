@@ -54,8 +54,10 @@ void CopyLayer(int dst, int src) {
 void RebuildPage(ScriptEngine& e, const SaveRecordData& r, bool pageEnd) {
   CopyLayer(0, 1);
   if (ImageTable[1]) {
-    if (!PageImage || PageImage->Width() != 800 || PageImage->Height() != 600) Replace(PageImage, PlainCopy(nullptr, ImageTable[1]));
-    else Image::Copy(PageImage, 0, 0, ImageTable[1], 0, 0, 800, 600);
+    if (!PageImage || PageImage->Width() != 800 || PageImage->Height() != 600)
+      Replace(PageImage, PlainCopy(nullptr, ImageTable[1]));
+    else
+      Image::Copy(PageImage, 0, 0, ImageTable[1], 0, 0, 800, 600);
   }
   if (WindowImage) {
     if (pageEnd) {

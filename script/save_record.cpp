@@ -132,8 +132,7 @@ std::string ValidateSaveRecord(const SaveRecordData& r) {
     if (!Terminated(name)) return "sprite name without its end";
   if (!Terminated(r.bgmName) || !Terminated(r.scriptName) || !Terminated(r.loopSeName))
     return "sound or script name without its end";
-  if (!Terminated(r.comment) || !Terminated(r.messageCopy) || !Terminated(r.speaker))
-    return "text without its end";
+  if (!Terminated(r.comment) || !Terminated(r.messageCopy) || !Terminated(r.speaker)) return "text without its end";
   for (int row = 0; row < 256; ++row)
     if (!RowTerminated(r.backlogText[row]) || !RowTerminated(r.backlogSpeaker[row]) ||
         !RowTerminated(r.backlogVoice[row]))

@@ -67,8 +67,17 @@ std::uint32_t FlashColour(int kind) {
 // others.
 std::uint32_t StepPeriod(int kind) {
   switch (kind) {
-    case 0: case 1: case 2: case 6: case 14: case 15: return 96;
-    case 3: case 4: case 5: case 10: case 12: return 120;
+    case 0:
+    case 1:
+    case 2:
+    case 6:
+    case 14:
+    case 15: return 96;
+    case 3:
+    case 4:
+    case 5:
+    case 10:
+    case 12: return 120;
     default: return 0;
   }
 }
@@ -76,7 +85,8 @@ std::uint32_t StepPeriod(int kind) {
 bool KeepsLayer1(int kind) { return kind == 11 || kind == 13; }
 
 void BlendWindow(int x, int y) {
-  if (WindowImage) Image::BlendAlpha(BackBuffer(), x, y, WindowImage, 0, 0, WindowImage->Width(), WindowImage->Height());
+  if (WindowImage)
+    Image::BlendAlpha(BackBuffer(), x, y, WindowImage, 0, 0, WindowImage->Width(), WindowImage->Height());
 }
 
 // The typed text is wiped from the window while it bounces.
@@ -95,14 +105,21 @@ void Prepare(ScriptEngine& e, int kind) {
   }
   Image* working = NewLayer(1, 0);
   switch (kind) {
-    case 0: case 1: case 2: CopyScreen(working, Layer(0)); return;
-    case 3: case 4: case 5:
+    case 0:
+    case 1:
+    case 2: CopyScreen(working, Layer(0)); return;
+    case 3:
+    case 4:
+    case 5:
       working->FillRect(0, 0, kScreenW, kScreenH, FlashColour(kind));
       CopyScreen(BackBuffer(), ImageTable[65]);
       return;
-    case 6: case 15: ResetWindowComposite(428); return;
+    case 6:
+    case 15: ResetWindowComposite(428); return;
     case 14: ResetWindowComposite(436); return;
-    case 7: case 8: case 9: CopyScreen(BackBuffer(), Layer(0)); return;
+    case 7:
+    case 8:
+    case 9: CopyScreen(BackBuffer(), Layer(0)); return;
     case 10: ApplyLayerFilter(kFilterNegative, working, Layer(0)); return;
     case 12: ApplyLayerFilter(kFilterSecond, working, Layer(0)); return;
     default: return;
@@ -156,17 +173,26 @@ void DrawFrame(ScriptEngine& e, int kind) {
   }
   const int phase = e.effectTime & 3;
   switch (kind) {
-    case 0: case 1: case 2: {
+    case 0:
+    case 1:
+    case 2: {
       const Shift& s = kShakeSteps[kind][phase];
       Image::Copy(BackBuffer(), s.x, s.y, Layer(0), s.sx, s.sy, s.w, s.h);
       return;
     }
-    case 3: case 4: case 5: case 10: case 12:
-      CopyScreen(BackBuffer(), Layer((phase & 1) ? 0 : 1));
-      return;
-    case 6: case 14: case 15: DrawBounce(*BounceOf(kind), phase); return;
-    case 7: case 8: case 9: DrawWave(e, kind); return;
-    case 11: case 13:
+    case 3:
+    case 4:
+    case 5:
+    case 10:
+    case 12: CopyScreen(BackBuffer(), Layer((phase & 1) ? 0 : 1)); return;
+    case 6:
+    case 14:
+    case 15: DrawBounce(*BounceOf(kind), phase); return;
+    case 7:
+    case 8:
+    case 9: DrawWave(e, kind); return;
+    case 11:
+    case 13:
       CopyScreen(Layer(1), Layer(kScratchLayer));
       e.subState = 2;
       return;
@@ -176,16 +202,28 @@ void DrawFrame(ScriptEngine& e, int kind) {
 
 void Finish(int kind) {
   switch (kind) {
-    case 0: case 1: case 2:
+    case 0:
+    case 1:
+    case 2:
       CopyScreen(BackBuffer(), Layer(1));
       RepaintAll();
       return;
-    case 3: case 4: case 5: case 7: case 8: case 9: case 10: case 12: CopyScreen(BackBuffer(), Layer(0)); return;
-    case 6: case 14: case 15:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 12: CopyScreen(BackBuffer(), Layer(0)); return;
+    case 6:
+    case 14:
+    case 15:
       Image::Copy(BackBuffer(), 0, 428, Layer(0), 0, 428, kScreenW, 172);
       BlendWindow(0, 436);
       return;
-    case 11: case 13: CopyScreen(Layer(1), Layer(kScratchLayer)); return;
+    case 11:
+    case 13: CopyScreen(Layer(1), Layer(kScratchLayer)); return;
     default: return;
   }
 }

@@ -38,11 +38,10 @@ Image* LoadedPicture(HWND window, const char* name) {
 }
 
 // Every image the engine owns, for Release.
-Image** const kOwnedImages[] = {&MenuBackdrop,    &WindowImage,     &WindowComposite, &WindowButtonsImage,
-                                &WindowButtonsLitImage, &ChoiceBaseImage, &ChoiceLitImage,  &ImageTable[65],
-                                &ImageTable[66],  &PageImage,       &TransitionMask,  &ChoiceWaitImage,
-                                &ClickWaitImage,  &WorkSurface,     &GaijiImage,      &OverlayPicture,
-                                &MovingOverlayImage};
+Image** const kOwnedImages[] = {
+    &MenuBackdrop,   &WindowImage,    &WindowComposite, &WindowButtonsImage, &WindowButtonsLitImage, &ChoiceBaseImage,
+    &ChoiceLitImage, &ImageTable[65], &ImageTable[66],  &PageImage,          &TransitionMask,        &ChoiceWaitImage,
+    &ClickWaitImage, &WorkSurface,    &GaijiImage,      &OverlayPicture,     &MovingOverlayImage};
 // The tables of images it owns.
 struct OwnedTable {
   Image** first;

@@ -239,14 +239,14 @@ class ScriptEngine {
   std::uint8_t resetLoadFlag;  // saved
   std::uint8_t overlayKind;
   std::int32_t overlayFrame, overlayTime;
-  RECT particleArea;  // saved
+  RECT particleArea;          // saved
   std::uint8_t particleKind;  // saved
   std::uint8_t auxSwitch;
   std::uint8_t hoveredButton;
   std::uint8_t windowHidden;
-  std::int32_t textIndex;  // saved; wider than a byte so a 255-byte text ends
-  std::uint8_t lineUnits;  // saved
-  std::uint8_t lineCount;  // saved
+  std::int32_t textIndex;   // saved; wider than a byte so a 255-byte text ends
+  std::uint8_t lineUnits;   // saved
+  std::uint8_t lineCount;   // saved
   std::int16_t penX, penY;  // saved
   std::int16_t rubyStart, rubyCross;
   std::uint8_t rubyOpen;

@@ -62,26 +62,18 @@ struct Angles {
 
 double RowValue(int kind, int row, int S, int T, const Angles& a, std::uint32_t e1, std::int32_t D) {
   switch (kind) {
-    case 1:
-      return Eased(S, T, SinDeg(a.p));
-    case 2:
-      return Eased(S, T, SinDeg(Wrap(std::int64_t{a.p} + 90)));
-    case 3:
-      return Eased(S, T, std::log10(9 * SinDeg(a.p) + 1));
+    case 1: return Eased(S, T, SinDeg(a.p));
+    case 2: return Eased(S, T, SinDeg(Wrap(std::int64_t{a.p} + 90)));
+    case 3: return Eased(S, T, std::log10(9 * SinDeg(a.p) + 1));
     case 4: {
       const double h = std::log10(9 * SinDeg(Wrap(std::int64_t{a.p} + 90)) + 1);
       return S > T ? T + h * (S - T) : T - h * (T - S);
     }
-    case 5:
-      return Eased(S, T, SinDeg(Wrap(std::int64_t{a.q} + 90)) * SinOfDegrees(2.0 * a.r));
-    case 6:
-      return Eased(S, T, SinDeg(a.q) * SinOfDegrees(2.0 * a.r));
-    case 10:
-      return row == 0 || row == 2 ? Eased(S, T, SinDeg(a.p)) : Linear(S, T, e1, D);
-    case 11:
-      return row == 1 || row == 3 ? Eased(S, T, SinDeg(a.p)) : Linear(S, T, e1, D);
-    default:
-      return Linear(S, T, e1, D);
+    case 5: return Eased(S, T, SinDeg(Wrap(std::int64_t{a.q} + 90)) * SinOfDegrees(2.0 * a.r));
+    case 6: return Eased(S, T, SinDeg(a.q) * SinOfDegrees(2.0 * a.r));
+    case 10: return row == 0 || row == 2 ? Eased(S, T, SinDeg(a.p)) : Linear(S, T, e1, D);
+    case 11: return row == 1 || row == 3 ? Eased(S, T, SinDeg(a.p)) : Linear(S, T, e1, D);
+    default: return Linear(S, T, e1, D);
   }
 }
 

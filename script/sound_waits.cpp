@@ -21,9 +21,7 @@ void BackToScript(ScriptEngine& e) {
 
 void ScriptEngine::WaitSoundEnd() {
   switch (subState) {
-    case 0:
-      subState = 1;
-      break;
+    case 0: subState = 1; break;
     case 1: {
       VoiceChannel* voice = WaitedVoice(waitVoiceSlot);
       bool over = (gMouse && gMouse->ctrl) || skipMode || effectsOff || !voice || voice->IsStopped();
@@ -34,8 +32,7 @@ void ScriptEngine::WaitSoundEnd() {
       for (int n = 0; n < kVoiceSlots; ++n) EmptySlot(VoiceSlots[n], VoiceId(n));
       BackToScript(*this);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -50,8 +50,7 @@ const std::int16_t FaceFrameTable[kFaceFrameRows][4] = {
 
 void BlendSprite(Image* target, Image* sprite, int centreX, int top) {
   if (!target || !sprite) return;
-  Image::BlendAlpha(target, SpriteLeft(centreX, sprite->Width()), top, sprite, 0, 0, sprite->Width(),
-                    sprite->Height());
+  Image::BlendAlpha(target, SpriteLeft(centreX, sprite->Width()), top, sprite, 0, 0, sprite->Width(), sprite->Height());
 }
 
 FaceCell FaceCellOf(int slot, int face) {

@@ -17,7 +17,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // White to the first card and back (step 8), white to the second card, its
 // overlay, back to white with the text, a hold, the held picture to white.
-constexpr TimelineStep kTimeline[9] = {{0, 1},    {4500, 8, 0, 1}, {4500, 3, 0, 2}, {2000, 4},     {3000, 5},
+constexpr TimelineStep kTimeline[9] = {{0, 1},    {4500, 8, 0, 1}, {4500, 3, 0, 2}, {2000, 4},      {3000, 5},
                                        {4500, 6}, {4500, 7, 1, 0}, {0, 7},          {4500, 2, 1, 0}};
 
 void DrawText(int opacity) { Image::BlendAlphaFaded(BackBuffer(), 140, 56, Layer(4), 0, 0, 510, 484, opacity); }

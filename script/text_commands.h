@@ -10,4 +10,3 @@ class Image;
 int TextCommandEnd(const char* text, int index);
 // As TextCommandEnd, applying a font-size command on the way.
 int ApplyLayoutCommand(const char* text, int index);
-

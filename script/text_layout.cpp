@@ -31,8 +31,7 @@ class Walker {
  public:
   // A measuring walk draws nothing, runs no command and leaves the engine's
   // ruby state alone; it stops at the first line break.
-  Walker(ScriptEngine* e, const TextLayout& l, const char* text, LayoutCursor& c, bool measuring,
-         std::uint8_t rubyOpen)
+  Walker(ScriptEngine* e, const TextLayout& l, const char* text, LayoutCursor& c, bool measuring, std::uint8_t rubyOpen)
       : e_(e), l_(l), text_(text), t_(MessageText::Of(text)), c_(c), measuring_(measuring), open_(rubyOpen) {
     if (c_.end < 0 || c_.end > t_.length) c_.end = t_.length;
     t_.length = c_.end;

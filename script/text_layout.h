@@ -70,7 +70,7 @@ struct TextLayout {
   int lineUnits = 46;
   // Letterbox lines: each further line centred about x 400 on its own bytes.
   bool centred = false;
-  bool outlined = true;  // 0x1F1F1F at the eight neighbours first
+  bool outlined = true;     // 0x1F1F1F at the eight neighbours first
   bool grayLevels = false;  // the body with the 4-bit glyph routine (vertical text)
   std::uint32_t colour = 0xFFFFFF;
   // Where a ruby base begins (along the line) and where its reading is drawn
@@ -113,13 +113,13 @@ LayoutStop LayOutText(ScriptEngine& e, const TextLayout& layout, const char* tex
 int MeasureLine(const TextLayout& layout, const char* text, int from, std::uint8_t rubyOpen = 0);
 
 // The layouts of the three styles.
-TextLayout WindowLayout(LayoutUse use);                 // style 0, onto WindowComposite
-TextLayout PageLayout(Image* target, LayoutUse use);    // style 1, columns onto `target`
-TextLayout LetterboxLayout();                           // style 2, onto the BackBuffer
+TextLayout WindowLayout(LayoutUse use);               // style 0, onto WindowComposite
+TextLayout PageLayout(Image* target, LayoutUse use);  // style 1, columns onto `target`
+TextLayout LetterboxLayout();                         // style 2, onto the BackBuffer
 
 // Cursors at the first character of a text.
-LayoutCursor WindowStart();             // (84, 483)
-LayoutCursor PageStart(int columnX);    // (columnX, 12)
+LayoutCursor WindowStart();                                               // (84, 483)
+LayoutCursor PageStart(int columnX);                                      // (columnX, 12)
 LayoutCursor LetterboxStart(const TextLayout& layout, const char* text);  // centred, y 530 or 518
 
 // The speaker name over the bottom window's text: y 452, centred on x 96,

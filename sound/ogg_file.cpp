@@ -111,8 +111,7 @@ bool OggFile::OpenSource(const OggDataSource& source) {
   if (!source.file) return false;  // nothing found: nothing to close
   source_ = source;
   // Headers the library would choke on are refused before it sees them.
-  if (!OggSetupsUsable(&source_, OggCallbacks) ||
-      ov_open_callbacks(&source_, &stream_, nullptr, 0, OggCallbacks) < 0) {
+  if (!OggSetupsUsable(&source_, OggCallbacks) || ov_open_callbacks(&source_, &stream_, nullptr, 0, OggCallbacks) < 0) {
     OggClose(&source_);  // vorbisfile leaves the source open when it fails
     return false;
   }
@@ -131,8 +130,8 @@ bool OggFile::OpenSource(const OggDataSource& source) {
   }
   auto channels = static_cast<std::uint32_t>(info->channels);
   auto rate = static_cast<std::uint32_t>(info->rate);
-  format_ = {plat::WAVE_FORMAT_PCM, static_cast<plat::WORD>(channels), rate, rate * channels * 2,
-             static_cast<plat::WORD>(channels * 2), 16};
+  format_ = {plat::WAVE_FORMAT_PCM, static_cast<plat::WORD>(channels),     rate,
+             rate * channels * 2,   static_cast<plat::WORD>(channels * 2), 16};
   totalSamples_ = static_cast<int>(total);
   eof_ = false;
   return true;

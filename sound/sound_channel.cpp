@@ -147,8 +147,8 @@ bool FadeChannel::StartFade(unsigned ms, bool in) {
     return true;
   }
   FadeStep();
-  plat::UINT id = plat::timeSetEvent(ms / 100, 20, &FadeTimerProc, reinterpret_cast<plat::DWORD_PTR>(this),
-                                     plat::TIME_PERIODIC);
+  plat::UINT id =
+      plat::timeSetEvent(ms / 100, 20, &FadeTimerProc, reinterpret_cast<plat::DWORD_PTR>(this), plat::TIME_PERIODIC);
   timer = id;
   return id == 0;
 }

@@ -56,8 +56,7 @@ class FadeChannel : public SoundChannel {
   // One step of the running fade; `tickId` is the timer that called it (0
   // from the caller's own thread).
   virtual void FadeStep(plat::UINT tickId = 0);
-  static void FadeTimerProc(plat::UINT timerId, plat::UINT msg, plat::DWORD_PTR user, plat::DWORD_PTR,
-                            plat::DWORD_PTR);
+  static void FadeTimerProc(plat::UINT timerId, plat::UINT msg, plat::DWORD_PTR user, plat::DWORD_PTR, plat::DWORD_PTR);
 
   plat::UINT timerId() const { return timer.load(); }
   bool fadingIn() const { return fadeIn.load(); }

@@ -176,7 +176,7 @@ bool NextPage(ogg_sync_state* sync, void* source, const ov_callbacks& io, ogg_pa
 
 struct LinkScan {
   bool usable = true;
-  bool firstDone = false;  // the first link's headers were all read
+  bool firstDone = false;         // the first link's headers were all read
   std::vector<int> firstSerials;  // the streams the first link begins
 };
 
@@ -192,8 +192,8 @@ LinkScan ScanLinks(void* source, const ov_callbacks& io, bool allLinks) {
   ogg_stream_state stream;
   ogg_stream_init(&stream, 0);
   HeaderCheck headers;
-  bool previousFirst = false;  // the last page began a logical stream
-  bool chosen = false;         // this link's Vorbis stream is known
+  bool previousFirst = false;    // the last page began a logical stream
+  bool chosen = false;           // this link's Vorbis stream is known
   std::vector<int> linkSerials;  // the streams this link began
   int links = 0;
   ogg_page page;
@@ -278,8 +278,7 @@ bool SetUpEveryLink(OggVorbis_File* vf) {
   for (std::size_t link = 1; link < starts.size(); ++link)
     starts[link] = starts[link - 1] + ov_pcm_total(vf, static_cast<int>(link - 1));
   for (std::size_t link = starts.size(); link-- > 0;) {
-    if (ov_pcm_seek(vf, starts[link]) != 0 || vf->ready_state != INITSET ||
-        vf->current_link != static_cast<int>(link))
+    if (ov_pcm_seek(vf, starts[link]) != 0 || vf->ready_state != INITSET || vf->current_link != static_cast<int>(link))
       return false;
   }
   return !starts.empty();

@@ -42,7 +42,8 @@ void Print(const SaveRecordData& r) {
               r.windowStyle);
   std::printf("date\t%04u-%02u-%02u %02u:%02u\n", date[0], date[1], date[2], date[3], date[4]);
   for (int i = 0; i < 10; ++i)
-    if (r.layerNames[i][0]) std::printf("layer %d\t%s\n", i, r.layerNames[i][0] == 1 ? "(fill)" : Field(r.layerNames[i]).c_str());
+    if (r.layerNames[i][0])
+      std::printf("layer %d\t%s\n", i, r.layerNames[i][0] == 1 ? "(fill)" : Field(r.layerNames[i]).c_str());
   for (int i = 0; i < 15; ++i)
     if (r.spriteNames[i][0]) std::printf("sprite %d\t%s\n", i, Field(r.spriteNames[i]).c_str());
   std::printf("bgm\t%s\nloop se\t%s\nspeaker\t%s\ncomment\t%s\nmessage\t%s\n", Field(r.bgmName).c_str(),
@@ -63,7 +64,8 @@ int SaveInfo(const Args& args) {
   if (args.empty() || args.size() > 2) return Fail(2, "save-info: FILE [GAME_DIR]");
   auto bytes = ReadHostFile(args[0]);
   if (!bytes) return Fail(1, "save-info: cannot read " + args[0]);
-  std::string gameDir = args.size() > 1 ? args[1] : std::filesystem::absolute(args[0]).parent_path().parent_path().string();
+  std::string gameDir =
+      args.size() > 1 ? args[1] : std::filesystem::absolute(args[0]).parent_path().parent_path().string();
   auto record = std::make_unique<SaveRecordData>();
   std::memset(record.get(), 0, sizeof *record);
   std::memcpy(record.get(), bytes->data(), std::min(bytes->size(), sizeof *record));
@@ -80,7 +82,8 @@ int SaveInfo(const Args& args) {
   return 0;
 }
 
-const Command kSaveInfo("save-info", "FILE [GAME_DIR]\n      prints a save record's fields and whether the game would refuse it",
+const Command kSaveInfo("save-info",
+                        "FILE [GAME_DIR]\n      prints a save record's fields and whether the game would refuse it",
                         SaveInfo);
 
 }  // namespace

@@ -56,8 +56,10 @@ bool ParseArgs(const Args& args, Options* o, std::string* error) {
       if (v.empty() || *end) return *error = "bad value for " + a + ": " + v, false;
       if (a == "--height" && (n < 1 || n > 512)) return *error = "height must be 1 to 512", false;
       if (a == "--colour" && (v.size() != 6 || n < 0)) return *error = "colour must be RRGGBB", false;
-      if (a == "--height") o->height = static_cast<int>(n);
-      else o->colour = static_cast<std::uint32_t>(n);
+      if (a == "--height")
+        o->height = static_cast<int>(n);
+      else
+        o->colour = static_cast<std::uint32_t>(n);
     } else {
       rest.push_back(a);
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/msgbox.h"
 #include "platform/fake/scoped_service.h"
+#include "platform/msgbox.h"
 
 namespace plat {
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/glyphs.h"
 #include "platform/fake/scoped_service.h"
+#include "platform/glyphs.h"
 
 namespace plat {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/fake/fake_clock.h"
-#include "platform/timers.h"
 #include "platform/fake/scoped_service.h"
+#include "platform/timers.h"
 
 namespace plat {
 

@@ -41,7 +41,8 @@ void FakeWindowSystem::QueueInput(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 POINT FakeWindowSystem::ScreenSize() {
-  if (fullScreenMode) return POINT{static_cast<int>(currentMode.dmPelsWidth), static_cast<int>(currentMode.dmPelsHeight)};
+  if (fullScreenMode)
+    return POINT{static_cast<int>(currentMode.dmPelsWidth), static_cast<int>(currentMode.dmPelsHeight)};
   return desktop;
 }
 

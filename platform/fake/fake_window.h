@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window.h"
 #include "platform/fake/scoped_service.h"
+#include "platform/window.h"
 
 namespace plat {
 
@@ -59,12 +59,12 @@ class FakeWindowSystem final : public WindowSystem {
     DWORD flags = 0;
   };
   std::vector<DisplayChange> displayChanges;
-  std::vector<RECT> invalidations;   // requested rects; a null request is 0,0,800,600
+  std::vector<RECT> invalidations;  // requested rects; a null request is 0,0,800,600
   std::vector<RECT> presents;
-  std::vector<std::string> raises;   // titles, "other:<name>" for another process
+  std::vector<std::string> raises;  // titles, "other:<name>" for another process
   std::vector<POINT> cursorMoves;
   int creates = 0;
-  bool fullScreenMode = false;       // a mode set with CDS_FULLSCREEN is in force
+  bool fullScreenMode = false;  // a mode set with CDS_FULLSCREEN is in force
   DEVMODE currentMode;
   std::set<std::string> held;
   std::set<std::string> others;

@@ -12,8 +12,8 @@ namespace plat {
 namespace {
 
 constexpr char kFormats[] = "mpeg,mpegvideo";
-constexpr int kMaxSide = 4096;          // larger pictures are refused, not allocated
-constexpr int kMaxBadPackets = 64;      // packets in a row the decoder refuses: the stream is broken
+constexpr int kMaxSide = 4096;      // larger pictures are refused, not allocated
+constexpr int kMaxBadPackets = 64;  // packets in a row the decoder refuses: the stream is broken
 constexpr int kOutRate = 44100;
 
 bool IsMpegVideo(AVCodecID id) { return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO; }
@@ -71,7 +71,7 @@ class FfmpegMovie final : public MovieDecoder {
   std::int64_t currentMs_ = 0, pendingMs_ = 0;
   bool havePending_ = false;
   bool changed_ = true;
-  bool videoOut_ = false;       // no picture after the pending one
+  bool videoOut_ = false;  // no picture after the pending one
   bool picturesEnded_ = false;
 
   FramePtr soundFrame_;

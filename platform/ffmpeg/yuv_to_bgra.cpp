@@ -10,11 +10,11 @@ namespace {
 
 // Each term in eighths of a level: value * 128 times the coefficient, high
 // 16 bits (so coefficient / 512 per unit), then rounded down to levels.
-constexpr std::int16_t kY = 4767;   // 1.164 * 8 * 512
-constexpr std::int16_t kVR = 6537;  // 1.596
-constexpr std::int16_t kUG = -1606; // -0.392
-constexpr std::int16_t kVG = -3330; // -0.813
-constexpr std::int16_t kUB = 8261;  // 2.017
+constexpr std::int16_t kY = 4767;    // 1.164 * 8 * 512
+constexpr std::int16_t kVR = 6537;   // 1.596
+constexpr std::int16_t kUG = -1606;  // -0.392
+constexpr std::int16_t kVG = -3330;  // -0.813
+constexpr std::int16_t kUB = 8261;   // 2.017
 
 int MulHi(int a, int k) { return (a * k) >> 16; }
 std::uint32_t Level(int eighths) { return static_cast<std::uint32_t>(std::clamp((eighths + 4) >> 3, 0, 255)); }
@@ -22,7 +22,8 @@ std::uint32_t Level(int eighths) { return static_cast<std::uint32_t>(std::clamp(
 // The same sums as the vector code, one pixel.
 std::uint32_t Pixel(int y, int u, int v) {
   int c = MulHi((y - 16) << 7, kY), d = (u - 128) << 7, e = (v - 128) << 7;
-  std::uint32_t r = Level(c + MulHi(e, kVR)), g = Level(c + MulHi(d, kUG) + MulHi(e, kVG)), b = Level(c + MulHi(d, kUB));
+  std::uint32_t r = Level(c + MulHi(e, kVR)), g = Level(c + MulHi(d, kUG) + MulHi(e, kVG)),
+                b = Level(c + MulHi(d, kUB));
   return 0xFF000000u | r << 16 | g << 8 | b;
 }
 

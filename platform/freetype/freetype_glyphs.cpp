@@ -31,7 +31,8 @@ std::int64_t Round26_6(std::int64_t v) { return v >= 0 ? (v + 32) >> 6 : -((-v +
 // up in it so far.
 class FontFileFace {
  public:
-  FontFileFace(FT_Face face) : face_(face), hbFace_(hb_ft_face_create_referenced(face)), hbFont_(hb_font_create(hbFace_)) {}
+  FontFileFace(FT_Face face)
+      : face_(face), hbFace_(hb_ft_face_create_referenced(face)), hbFont_(hb_font_create(hbFace_)) {}
   ~FontFileFace() {
     hb_font_destroy(hbFont_);
     hb_face_destroy(hbFace_);
@@ -90,8 +91,10 @@ class FreeTypeFace final : public GlyphFace {
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     FT_BBox box;
     FT_Outline_Get_CBox(&slot->outline, &box);
-    const std::int64_t w = (static_cast<std::int64_t>(box.xMax) + 63) / 64 - static_cast<std::int64_t>(box.xMin) / 64 + 1;
-    const std::int64_t h = (static_cast<std::int64_t>(box.yMax) + 63) / 64 - static_cast<std::int64_t>(box.yMin) / 64 + 1;
+    const std::int64_t w =
+        (static_cast<std::int64_t>(box.xMax) + 63) / 64 - static_cast<std::int64_t>(box.xMin) / 64 + 1;
+    const std::int64_t h =
+        (static_cast<std::int64_t>(box.yMax) + 63) / 64 - static_cast<std::int64_t>(box.yMin) / 64 + 1;
     if (w * h > static_cast<std::int64_t>(maxPixels)) return false;  // generous: the rendered box is never larger
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL)) return false;
     const FT_Bitmap& bm = slot->bitmap;

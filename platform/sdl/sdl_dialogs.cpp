@@ -11,7 +11,9 @@ int SdlDialogs::ShowMessageBox(HWND owner, const std::string& text, const std::s
   std::string body = Cp932ToUtf8(text), title = Cp932ToUtf8(caption);
   bool okCancel = (type & 0xF) == MB_OKCANCEL;
   SDL_MessageBoxButtonData buttons[2] = {
-      {static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) | (okCancel ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)), IDOK, "OK"},
+      {static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) |
+           (okCancel ? 0u : static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT)),
+       IDOK, "OK"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
   };
   Uint32 flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;

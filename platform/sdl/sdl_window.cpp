@@ -226,11 +226,10 @@ bool SdlWindowSystem::TrackCtrl(HWND w, bool down, bool repeat) {
 void SdlWindowSystem::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      TranslateKey(e.key);
-      break;
+    case SDL_KEYUP: TranslateKey(e.key); break;
     case SDL_MOUSEMOTION:
-      if (HWND w = WindowOf(e.motion.windowID)) PostInputMessage(w, WM_MOUSEMOVE, 0, ClientPoint(e.motion.x, e.motion.y));
+      if (HWND w = WindowOf(e.motion.windowID))
+        PostInputMessage(w, WM_MOUSEMOVE, 0, ClientPoint(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -264,8 +263,7 @@ void SdlWindowSystem::Translate(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_MOVED) SyncRect(*w);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -17,7 +17,8 @@ bool Supported(Display* d, Atom atom) {
   unsigned char* data = nullptr;
   bool found = false;
   if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
-                         &data) == Success && data && format == 32) {
+                         &data) == Success &&
+      data && format == 32) {
     const Atom* atoms = reinterpret_cast<const Atom*>(data);
     for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == atom;
   }
@@ -30,8 +31,9 @@ bool ReadExtents(Display* d, ::Window w, Atom extents, long out[4]) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  bool ok = XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-                Success && data && format == 32 && count == 4;
+  bool ok =
+      XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count == 4;
   if (ok)
     for (int i = 0; i < 4; ++i) out[i] = reinterpret_cast<const long*>(data)[i];
   if (data) XFree(data);

@@ -91,7 +91,7 @@ TEST_F(ConfigDataTest, StoredBytesOverlayTheDefaults) {
 TEST_F(ConfigDataTest, SixteenByteFileKeepsTheLaterVoiceVolumes) {
   dir_.Write("game/save/Config.dat", std::string(16, '\x05'));
   LoadConfig();
-  EXPECT_EQ(gConfig.voiceVolume[7], 5);  // offset 0x0F
+  EXPECT_EQ(gConfig.voiceVolume[7], 5);   // offset 0x0F
   EXPECT_EQ(gConfig.voiceVolume[8], 50);  // offset 0x10
   EXPECT_EQ(gConfig.voiceVolume[17], 50);
 }

@@ -15,7 +15,8 @@ using Decoder = StageResult (*)(const std::uint8_t*, std::uint32_t, PackBuffer*)
 
 Bytes Hex(const std::string& hex) {
   Bytes out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -47,7 +48,9 @@ Bytes Seq(int from, int to) {
 }
 
 // Sixteen literals 00..0F, so that 00 has dropped out of the list.
-const Bytes kSixteenLiterals = Hex("00000011" "000040403020140C0704024140B060341C0F");
+const Bytes kSixteenLiterals =
+    Hex("00000011"
+        "000040403020140C0704024140B060341C0F");
 
 // Vectors worked out by hand from the stage definitions, so an encoder and a
 // decoder cannot share one misreading.
@@ -79,7 +82,14 @@ TEST(PackStages, HandCheckedVectors) {
 
 TEST(PackStages, LzssRingDoesNotRememberTheLastEntry) {
   // 18 literals fill ring positions 4078..4095; the next entry still reads zeros there.
-  Bytes filler = Hex("00000012" "FF" "6162636465666768" "FF" "6970717273747576" "FF" "7778");
+  Bytes filler =
+      Hex("00000012"
+          "FF"
+          "6162636465666768"
+          "FF"
+          "6970717273747576"
+          "FF"
+          "7778");
   EXPECT_EQ(Decoded(DecodeLzss, filler).size(), 18u);
   EXPECT_EQ(Decoded(DecodeLzss, Hex("0000000300FAF0")), Bytes(3, 0));
 }
@@ -214,7 +224,9 @@ TEST(PackStages, BwtOfLargeBlocksFollowsTheWalkFromThePrimaryRow) {
   const struct {
     Bytes block;
     std::uint32_t primary;
-  } cases[] = {{noise, 0}, {noise, 150000}, {Bytes(70001, 'q'), 69999},
+  } cases[] = {{noise, 0},
+               {noise, 150000},
+               {Bytes(70001, 'q'), 69999},
                {Bytes(sorted.begin(), sorted.end() - 4), PrimaryOf(sorted)}};
   for (const auto& c : cases) {
     Bytes in = c.block;
@@ -240,13 +252,19 @@ TEST(PackStages, RoundTripsEveryStageAndCombination) {
   std::mt19937 rng(7);
   Bytes noise(5000);
   for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
-  const Bytes inputs[] = {{}, Text("x"), Text("banana"), Bytes(3000, 0), Bytes(5000, 0xAB), noise, Sample(20000, 1),
-                          Sample(70000, 2)};
-  const std::uint32_t flagSets[] = {PackFlagScramble, PackFlagRecency, PackFlagRange, PackFlagLzss, PackFlagBwt,
-                                    PackFlagRange | PackFlagBwt, PackFlagLzss | PackFlagBwt,
+  const Bytes inputs[] = {{},    Text("x"),        Text("banana"),  Bytes(3000, 0), Bytes(5000, 0xAB),
+                          noise, Sample(20000, 1), Sample(70000, 2)};
+  const std::uint32_t flagSets[] = {PackFlagScramble,
+                                    PackFlagRecency,
+                                    PackFlagRange,
+                                    PackFlagLzss,
+                                    PackFlagBwt,
+                                    PackFlagRange | PackFlagBwt,
+                                    PackFlagLzss | PackFlagBwt,
                                     PackFlagScramble | PackFlagRecency | PackFlagRange | PackFlagLzss | PackFlagBwt};
   for (std::uint32_t flags : flagSets)
-    for (const Bytes& raw : inputs) EXPECT_EQ(RoundTrip(raw, flags), raw) << std::hex << flags << " size " << raw.size();
+    for (const Bytes& raw : inputs)
+      EXPECT_EQ(RoundTrip(raw, flags), raw) << std::hex << flags << " size " << raw.size();
 }
 
 TEST(PackStages, AllFiveWithARangeInputPastTheFirstHalving) {

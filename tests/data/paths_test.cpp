@@ -70,12 +70,9 @@ TEST_F(PathsTest, SetBaseDir) {
   const struct {
     std::string in, out;
   } cases[] = {
-      {"c:\\game", "c:\\game\\"},
-      {"c:\\game\\", "c:\\game\\"},
-      {"c:/game/", "c:/game/"},
-      {"\"c:\\prog\\game.exe", "c:\\prog\\"},
-      {"\"c:\\prog", "c:\\prog\\"},
-      {"c:\\game-1.0", "c:\\game-1.0\\"},
+      {"c:\\game", "c:\\game\\"},         {"c:\\game\\", "c:\\game\\"},
+      {"c:/game/", "c:/game/"},           {"\"c:\\prog\\game.exe", "c:\\prog\\"},
+      {"\"c:\\prog", "c:\\prog\\"},       {"c:\\game-1.0", "c:\\game-1.0\\"},
       {"c:\\\x83\x5c", "c:\\\x83\x5c\\"},
   };
   for (const auto& c : cases) {
@@ -93,12 +90,9 @@ TEST_F(PathsTest, FileNamesAndExtensions) {
   const struct {
     std::string in, name, ext, stripped;
   } cases[] = {
-      {"c:\\a.b\\file", "file", "", "file"},
-      {"archive.tar.gz", "archive.tar.gz", "gz", "archive.tar"},
-      {"bmp/x.BMP", "x.BMP", "BMP", "x"},
-      {"a\\\x83\x5c", "\x83\x5c", "", "\x83\x5c"},
-      {"a\\\x83.", "\x83.", "", "\x83."},
-      {"", "", "", ""},
+      {"c:\\a.b\\file", "file", "", "file"}, {"archive.tar.gz", "archive.tar.gz", "gz", "archive.tar"},
+      {"bmp/x.BMP", "x.BMP", "BMP", "x"},    {"a\\\x83\x5c", "\x83\x5c", "", "\x83\x5c"},
+      {"a\\\x83.", "\x83.", "", "\x83."},    {"", "", "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FileNameOf(c.in), c.name) << c.in;

@@ -20,11 +20,9 @@ struct LevelCase {
 
 TEST(ProcessorLevel, ClassifiesAndCachesTheProbe) {
   const LevelCase cases[] = {
-      {false, 0xFFFFFFFF, 1},
-      {true, 0, 2},
+      {false, 0xFFFFFFFF, 1}, {true, 0, 2},
       {true, 1u << 15, 2},  // CMOV alone does not count
-      {true, 1u << 23, 3},
-      {true, (1u << 23) | (1u << 15), 4},
+      {true, 1u << 23, 3},    {true, (1u << 23) | (1u << 15), 4},
   };
   plat::SetCpuProbe(CountingProbe);
   for (const auto& c : cases) {

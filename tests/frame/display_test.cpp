@@ -103,7 +103,7 @@ TEST(Display, AltEnterIsRefusedOnlyDuringTheOpeningMovie) {
   };
   const Case cases[] = {{ModeOpeningMovie, 0, 0, false}, {ModeOpeningMovie, 1, 1, false},
                         {ModeOpeningMovie, 5, 5, false}, {ModeMessage, 0, 1, true},
-                        {ModeMessage, 1, 0, true},      {ModeMessage, 5, 0, true}};
+                        {ModeMessage, 1, 0, true},       {ModeMessage, 5, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.mode) << " byte " << int(c.byte));
     GameHarness game;

@@ -17,8 +17,8 @@ struct Flags {
 };
 
 Flags Read() {
-  return Flags{gKeyboard->pageUp, gKeyboard->left,  gKeyboard->up,   gKeyboard->right,
-               gMouse->left,      gMouse->right,    gKeyboard->f2};
+  return Flags{gKeyboard->pageUp, gKeyboard->left, gKeyboard->up, gKeyboard->right,
+               gMouse->left,      gMouse->right,   gKeyboard->f2};
 }
 
 struct PollCase {

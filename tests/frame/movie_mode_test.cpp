@@ -159,9 +159,12 @@ TEST(MovieMode, RightClickEscKeypadZeroAndCtrlEndItThatFrameALeftClickDoesNot) {
     bool ends;
   };
   const Case cases[] = {
-      {"left click", WM_LBUTTONDOWN, 0, false},       {"Return (a left click)", 0, VK_RETURN, false},
-      {"Space", 0, VK_SPACE, false},                   {"right click", WM_RBUTTONDOWN, 0, true},
-      {"Esc", 0, VK_ESCAPE, true},                     {"numeric-pad 0", 0, VK_NUMPAD0, true},
+      {"left click", WM_LBUTTONDOWN, 0, false},
+      {"Return (a left click)", 0, VK_RETURN, false},
+      {"Space", 0, VK_SPACE, false},
+      {"right click", WM_RBUTTONDOWN, 0, true},
+      {"Esc", 0, VK_ESCAPE, true},
+      {"numeric-pad 0", 0, VK_NUMPAD0, true},
       {"Ctrl", 0, VK_CONTROL, true},
   };
   for (const Case& c : cases) {
@@ -218,7 +221,8 @@ TEST(MovieMode, AFileThatCannotBePlayedShowsOneBoxAndEndsThatFrame) {
   };
   const Case cases[] = {
       {"missing", [](MovieGame&) {}},
-      {"Ogg Vorbis under the name", [&](MovieGame& m) { m.WriteBytes("kx_op.mpg", std::string(ogg.begin(), ogg.end())); }},
+      {"Ogg Vorbis under the name",
+       [&](MovieGame& m) { m.WriteBytes("kx_op.mpg", std::string(ogg.begin(), ogg.end())); }},
       {"MPEG-1 pictures in AVI", [&](MovieGame& m) { m.Write("kx_op.mpg", avi); }},
       {"no picture stream", [&](MovieGame& m) { m.Write("kx_op.mpg", soundOnly); }},
       {"cut before the first picture",

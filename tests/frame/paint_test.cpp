@@ -46,8 +46,10 @@ Shift WholeShift(int kind, int phase) {
   switch (kind) {
     case 0: return {o, 0};
     case 1: return {0, o};
-    case 2: case 3: return phase == 1 ? Shift{o, o} : Shift{-o, o};
-    case 4: case 5: return phase == 1 ? Shift{-o, o} : Shift{o, o};
+    case 2:
+    case 3: return phase == 1 ? Shift{o, o} : Shift{-o, o};
+    case 4:
+    case 5: return phase == 1 ? Shift{-o, o} : Shift{o, o};
     default: return {};
   }
 }

@@ -4,17 +4,17 @@
 // through the real window system; the opening movie played in the real
 // window; and the first minute of the sample game with SDL's disk sound
 // driver. Skipped when Xvfb or xdotool is missing.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -48,9 +48,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool OnPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::string Capture(const std::string& command) {
   std::string out;
@@ -142,7 +140,8 @@ void Press(const std::string& window, const std::string& keys) {
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo")) GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo"))
+      GTEST_SKIP() << "Xvfb, xdotool or xwininfo missing";
     display_ = StartServer();
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start:\n" << Capture("cat " + runtime_.str() + "/xvfb.log");
     setenv("DISPLAY", display_.c_str(), 1);
@@ -170,8 +169,8 @@ class RealWindow : public ::testing::Test {
       dup2(log, 1);
       dup2(log, 2);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -209,14 +208,16 @@ class RealWindow : public ::testing::Test {
       if (id.empty()) ended = WaitExit(game_, 0ms);
       return !id.empty() || ended;
     });
-    if (id.empty()) ADD_FAILURE() << "no window; the game " << (ended ? "ended with " + std::to_string(*ended) : "runs")
-                                  << "; its output:\n" << Capture("cat " + Log())
-                                  << "display " << display_ << ", server " << xvfb_ << (kill(xvfb_, 0) == 0 ? " up" : " gone")
-                                  << ", server log:\n"
-                                  << Capture("cat " + runtime_.str() + "/xvfb.log")
-                                  << "\nwindows:\n" << Capture("xwininfo -root -tree 2>&1")
-                                  << (ended || !OnPath("gdb") ? "" : Capture("gdb -p " + std::to_string(game_) +
-                                                                            " -batch -ex 'thread apply all bt'"));
+    if (id.empty())
+      ADD_FAILURE() << "no window; the game " << (ended ? "ended with " + std::to_string(*ended) : "runs")
+                    << "; its output:\n"
+                    << Capture("cat " + Log()) << "display " << display_ << ", server " << xvfb_
+                    << (kill(xvfb_, 0) == 0 ? " up" : " gone") << ", server log:\n"
+                    << Capture("cat " + runtime_.str() + "/xvfb.log") << "\nwindows:\n"
+                    << Capture("xwininfo -root -tree 2>&1")
+                    << (ended || !OnPath("gdb")
+                            ? ""
+                            : Capture("gdb -p " + std::to_string(game_) + " -batch -ex 'thread apply all bt'"));
     return id;
   }
 
@@ -343,10 +344,11 @@ void MeasurePaints(std::FILE* out) {
   plat::ShowWindow(w, plat::SW_SHOWNORMAL);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(SDL_GetRenderer(plat::SdlWindowOf(w)), &info) != 0) return;
-  std::fprintf(out, "renderer %s%s\n", info.name, info.flags & SDL_RENDERER_PRESENTVSYNC ? " waits for the refresh" : "");
+  std::fprintf(out, "renderer %s%s\n", info.name,
+               info.flags & SDL_RENDERER_PRESENTVSYNC ? " waits for the refresh" : "");
   SDL_DisplayMode mode{};
-  int refresh = SDL_GetWindowDisplayMode(plat::SdlWindowOf(w), &mode) == 0 && mode.refresh_rate > 0
-                    ? mode.refresh_rate : 60;
+  int refresh =
+      SDL_GetWindowDisplayMode(plat::SdlWindowOf(w), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   for (int i = 0; i < 2; ++i) std::fprintf(out, "paints per second: %.1f (refresh %d Hz)\n", PaintRate(w, 1s), refresh);
   plat::DestroyWindow(w);
   plat::InstallWindowSystem(nullptr);
@@ -358,7 +360,6 @@ TEST_F(RealWindow, PaintsDoNotWaitForTheRefresh) {
   ASSERT_TRUE(Has(report, "renderer ")) << "no window or renderer";
   EXPECT_FALSE(Has(report, "waits for the refresh")) << report;
 }
-
 
 // The opening movie in the game's real window, its sound through SDL's
 // dummy driver: what the X server shows at the movie's corner, read back as
@@ -399,7 +400,10 @@ void PlayMovie(std::FILE* out) {
     if (std::chrono::steady_clock::now() - lastLook < 20ms) continue;
     lastLook = std::chrono::steady_clock::now();
     std::uint32_t p = ScreenPixel(window, 10, 10);
-    char c = p == 0xFFFFFFFF ? '?' : (p >> 16) > 0xC0 && (p & 0xFF) < 0x40 ? 'r' : (p & 0xFF) > 0xC0 && (p >> 16) < 0x40 ? 'b' : '.';
+    char c = p == 0xFFFFFFFF                         ? '?'
+             : (p >> 16) > 0xC0 && (p & 0xFF) < 0x40 ? 'r'
+             : (p & 0xFF) > 0xC0 && (p >> 16) < 0x40 ? 'b'
+                                                     : '.';
     if (seen.empty() || seen.back() != c) seen += c;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

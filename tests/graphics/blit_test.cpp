@@ -23,15 +23,9 @@ std::uint32_t Blend(Slot slot, std::uint32_t s, std::uint32_t d, std::uint32_t d
   const SIZE* size = scaled ? &two : nullptr;
   Surface* surface = dst->GetSurface();
   switch (slot) {
-    case kAlpha:
-      surface->BlendAlpha(src.get(), 0, 0, nullptr, size, nullptr);
-      break;
-    case kFactor:
-      surface->BlendFactor(src.get(), 0, 0, dstFactor, srcFactor, nullptr, size, nullptr);
-      break;
-    case kAlphaFactor:
-      surface->BlendAlphaFactor(src.get(), 0, 0, dstFactor, srcFactor, nullptr, size, nullptr);
-      break;
+    case kAlpha: surface->BlendAlpha(src.get(), 0, 0, nullptr, size, nullptr); break;
+    case kFactor: surface->BlendFactor(src.get(), 0, 0, dstFactor, srcFactor, nullptr, size, nullptr); break;
+    case kAlphaFactor: surface->BlendAlphaFactor(src.get(), 0, 0, dstFactor, srcFactor, nullptr, size, nullptr); break;
   }
   return Px(*dst, 0, 0);
 }
@@ -60,8 +54,8 @@ TEST(BlitFormulaTest, EachSetAtItsThresholds) {
       {"factor per channel", kFactor, 0x00FF8040, 0x00000000, 0, 0x00FF8040, false, 0x00FE4010, 0x00FE4010},
       {"alpha and factor, a = 0", kAlphaFactor, 0x00FFFFFF, 0xFF808080, 0x808080, 0x7F7F7F, false, 0x007F7F7F,
        0xFF808080},
-      {"alpha and factor, a = 0 stretched", kAlphaFactor, 0x00FFFFFF, 0xFF808080, 0x808080, 0x7F7F7F, true,
-       0x007F7F7F, 0x007F7F7F},
+      {"alpha and factor, a = 0 stretched", kAlphaFactor, 0x00FFFFFF, 0xFF808080, 0x808080, 0x7F7F7F, true, 0x007F7F7F,
+       0x007F7F7F},
       {"alpha and factor, a = 255 takes 256", kAlphaFactor, 0xFFFFFFFF, 0x00000000, 0x000000, 0xFFFFFF, false,
        0x00FEFEFE, 0x00FEFEFE},
       {"alpha and factor, a = 128 at o = 254", kAlphaFactor, 0x80FFFFFF, 0xFF000000, 0x010101, 0xFEFEFE, false,
@@ -71,8 +65,7 @@ TEST(BlitFormulaTest, EachSetAtItsThresholds) {
     for (int level : {2, 4}) {
       testimg::ScopedCpuLevel forced(level);
       const std::uint32_t want = level == 2 ? c.plain : c.mmx;
-      EXPECT_EQ(Blend(c.slot, c.s, c.d, c.dstFactor, c.srcFactor, c.scaled), want)
-          << c.name << " at level " << level;
+      EXPECT_EQ(Blend(c.slot, c.s, c.d, c.dstFactor, c.srcFactor, c.scaled), want) << c.name << " at level " << level;
     }
   }
 }

@@ -68,17 +68,19 @@ TEST(BmpTest, EveryBitDepth) {
   BmpLayout rle = Layout(2, 1, 8, {0x00AA0000, 0x0000BB00});
   rle.compression = 1;
   const std::vector<DepthCase> cases = {
-      {"24-bit 3x2, bottom row first in the file", Layout(3, 2, 24),
+      {"24-bit 3x2, bottom row first in the file",
+       Layout(3, 2, 24),
        {0x11223344, 0x00556677, 0x00FFFFFF, 0x00010203, 0x00040506, 0x00070809},
        {0x00223344, 0x00556677, 0x00FFFFFF, 0x00010203, 0x00040506, 0x00070809}},
-      {"16-bit is 5-5-5 without replication", Layout(4, 1, 16), {0x7FFF, 0x8000, 0x001F, 0x7C00},
+      {"16-bit is 5-5-5 without replication",
+       Layout(4, 1, 16),
+       {0x7FFF, 0x8000, 0x001F, 0x7C00},
        {0x00F8F8F8, 0x00000000, 0x000000F8, 0x00F80000}},
       {"16-bit bit fields read as 5-5-5", masks, {0xF800, 0x07E0}, {0x00F00000, 0x0008F800}},
       {"32-bit keeps alpha", Layout(2, 1, 32), {0x80302010, 0x00000001}, {0x80302010, 0x00000001}},
       {"1-bit, 33 wide", Layout(33, 1, 1, {0x00000102, 0x00FF8000}), bits33, bits33Want},
       {"4-bit, 9 wide", Layout(9, 1, 4, pal16), nibbles9, nibbles9Want},
-      {"8-bit", Layout(3, 1, 8, {0x00112233, 0x00445566, 0x00778899}), {2, 0, 1},
-       {0x00778899, 0x00112233, 0x00445566}},
+      {"8-bit", Layout(3, 1, 8, {0x00112233, 0x00445566, 0x00778899}), {2, 0, 1}, {0x00778899, 0x00112233, 0x00445566}},
       {"run-length compression reads as uncompressed", rle, {1, 0}, {0x0000BB00, 0x00AA0000}},
   };
   for (int level : {2, 4}) {
@@ -101,7 +103,8 @@ TEST(BmpTest, RowStridesOfNarrowPictures) {
     const int w = bits == 1 ? 33 : 9;
     std::vector<std::uint32_t> values(static_cast<std::size_t>(w) * 2, 0);
     values[static_cast<std::size_t>(w)] = 1;  // first pixel of the bottom row
-    const Bytes file = WriteBmp(Layout(w, 2, bits, bits == 1 ? std::vector<std::uint32_t>{0, 0xFFFFFF} : std::vector<std::uint32_t>{}), values);
+    const Bytes file = WriteBmp(
+        Layout(w, 2, bits, bits == 1 ? std::vector<std::uint32_t>{0, 0xFFFFFF} : std::vector<std::uint32_t>{}), values);
     EXPECT_EQ(file.size(), 54 + 4 * (1u << bits) + 16) << bits;
     Image image;
     ASSERT_EQ(Load(image, file), 0);

@@ -38,8 +38,8 @@ TEST(EffectCrossfade68, EveryPixelFollowsTheFormula) {
   for (const Place& p : places) {
     for (int level : {1, 77, 256, 400}) {
       for (bool withB : {true, false}) {
-        SCOPED_TRACE(testing::Message() << "at " << p.dx << "," << p.dy << " from " << p.sx << "," << p.sy << " "
-                                        << p.w << "x" << p.h << " level " << level << (withB ? "" : " without B"));
+        SCOPED_TRACE(testing::Message() << "at " << p.dx << "," << p.dy << " from " << p.sx << "," << p.sy << " " << p.w
+                                        << "x" << p.h << " level " << level << (withB ? "" : " without B"));
         auto d = testimg::Pattern(800, 600, [](int x, int y) { return Noise(x, y, 3); });
         auto before = testimg::Pattern(800, 600, [](int x, int y) { return Noise(x, y, 3); });
         RunTransition(68, d.get(), a.get(), withB ? b.get() : nullptr, p.dx, p.dy, p.sx, p.sy, p.w, p.h, level, 0);

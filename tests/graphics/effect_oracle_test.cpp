@@ -340,9 +340,8 @@ void GreyOracle(Image* d, Image* a, Image* b, int dx, int dy, int w, int h, int 
 }
 
 TEST(Oracle, ThroughGrey) {
-  auto a = testimg::Pattern(800, 600, [](int x, int y) {
-    return static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u);
-  });
+  auto a =
+      testimg::Pattern(800, 600, [](int x, int y) { return static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u); });
   auto b = testimg::Pattern(700, 650, [](int x, int y) { return static_cast<std::uint32_t>(x * 7 ^ y * 7919); });
   struct Rect {
     int dx, dy, w, h;

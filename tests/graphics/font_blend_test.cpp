@@ -21,7 +21,9 @@ TEST(FontBlend, VectorKernelsEqualScalar) {
           std::vector<std::uint8_t> levels(rows * levelPitch);
           // Every level of both depths, zeros among them, and out-of-range bytes.
           for (std::size_t i = 0; i < levels.size(); ++i)
-            levels[i] = static_cast<std::uint8_t>(i % 5 == 0 ? 0 : i % 7 == 0 ? byte() : (i * 11 + count) % (step == 4 ? 65 : 17));
+            levels[i] = static_cast<std::uint8_t>(i % 5 == 0   ? 0
+                                                  : i % 7 == 0 ? byte()
+                                                               : (i * 11 + count) % (step == 4 ? 65 : 17));
           std::vector<std::uint8_t> pixels(rows * pixelPitch + 8);
           for (auto& p : pixels) p = byte();
           auto expect = pixels;
@@ -55,9 +57,9 @@ TEST(FontBlend, ScalarFormula) {
     bool twice;
     std::uint32_t under, expect;
   } cases[] = {
-      {64, 4, 0xFFFFFF, true, 0x12345678, 0xFEFEFEFE}, {32, 4, 0xFFFFFF, true, 0, 0xBDBDBDBD},
-      {16, 16, 0x1F1F1F, true, 0, 0xFE1E1E1E},         {8, 16, 0xFFFFFF, true, 0, 0xBDBDBDBD},
-      {0, 4, 0xFFFFFF, true, 0x12345678, 0x12345678},  {64, 4, 0xFFFFFF, false, 0x80000000, 0x80FEFEFE},
+      {64, 4, 0xFFFFFF, true, 0x12345678, 0xFEFEFEFE},   {32, 4, 0xFFFFFF, true, 0, 0xBDBDBDBD},
+      {16, 16, 0x1F1F1F, true, 0, 0xFE1E1E1E},           {8, 16, 0xFFFFFF, true, 0, 0xBDBDBDBD},
+      {0, 4, 0xFFFFFF, true, 0x12345678, 0x12345678},    {64, 4, 0xFFFFFF, false, 0x80000000, 0x80FEFEFE},
       {16, 16, 0x000000, false, 0x40FFFFFF, 0x40000000},
   };
   for (const auto& c : cases) {

@@ -51,8 +51,8 @@ TEST_F(FreeTypeFontTest, CellSizesAsTheLayoutAssumes) {
   img.Create(nullptr, 64, 64, 32);
   for (int h : {12, 18, 22, 24, 26}) {
     ASSERT_EQ(font.SetFont(h, 0), 1);
-    EXPECT_EQ(font.DrawChar(&img, 4, 4, "\x8A\xBF", 0xFFFFFF), h) << "kanji at " << h;   // 漢
-    EXPECT_EQ(font.DrawChar(&img, 4, 4, "\x82\xA0", 0xFFFFFF), h) << "kana at " << h;    // あ
+    EXPECT_EQ(font.DrawChar(&img, 4, 4, "\x8A\xBF", 0xFFFFFF), h) << "kanji at " << h;  // 漢
+    EXPECT_EQ(font.DrawChar(&img, 4, 4, "\x82\xA0", 0xFFFFFF), h) << "kana at " << h;   // あ
     EXPECT_EQ(font.DrawChar(&img, 4, 4, "A", 0xFFFFFF), h / 2) << "ASCII at " << h;
     EXPECT_EQ(font.DrawChar(&img, 4, 4, "\xB1", 0xFFFFFF), h / 2) << "half-width kana at " << h;  // ｱ
   }

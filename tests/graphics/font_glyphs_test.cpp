@@ -14,8 +14,8 @@ namespace {
 TEST(FontGlyphs, CoverageToLevels) {
   struct Case {
     int v, gray8, gray4;
-  } cases[] = {{0, 0, 0},     {1, 0, 0},     {2, 1, 0},    {7, 2, 0},      {8, 2, 1},      {127, 32, 8},
-               {128, 32, 8},  {247, 62, 15}, {248, 62, 16}, {254, 64, 16}, {255, 64, 16}};
+  } cases[] = {{0, 0, 0},    {1, 0, 0},     {2, 1, 0},     {7, 2, 0},     {8, 2, 1},    {127, 32, 8},
+               {128, 32, 8}, {247, 62, 15}, {248, 62, 16}, {254, 64, 16}, {255, 64, 16}};
   for (const auto& c : cases) {
     EXPECT_EQ(plat::CoverageToGray8(c.v), c.gray8) << c.v;
     EXPECT_EQ(plat::CoverageToGray4(c.v), c.gray4) << c.v;
@@ -88,7 +88,7 @@ TEST_F(FontGlyphsTest, BlockGlyphsStandForMissingOnesWhenAsked) {
 TEST_F(FontGlyphsTest, Handles) {
   EXPECT_EQ(plat::DeleteObject(font), 0);  // still selected
   EXPECT_EQ(plat::SelectObject(dc, nullptr), nullptr);
-  EXPECT_EQ(plat::DeleteObject(old), 0);   // the default font
+  EXPECT_EQ(plat::DeleteObject(old), 0);  // the default font
   EXPECT_EQ(plat::SelectObject(nullptr, font), nullptr);
   EXPECT_EQ(plat::GetGlyphOutline(nullptr, 'a', plat::GGO_GRAY8_BITMAP, nullptr, 0, nullptr, nullptr), plat::GDI_ERROR);
   // Many heights: the unused fonts are let go, and asked for again when needed.

@@ -28,7 +28,7 @@ struct FontRendererTest : ::testing::Test {
 
   void SetUp() override {
     glyphs->SetMetrics(12, 4);
-    glyphs->AddGlyph('A', MakeGlyph(1, 1, 0, 12, 8, {kFull}));     // one pixel at the cell's top-left
+    glyphs->AddGlyph('A', MakeGlyph(1, 1, 0, 12, 8, {kFull}));  // one pixel at the cell's top-left
     glyphs->AddGlyph('h', MakeGlyph(1, 1, 0, 12, 8, {kHalf}));
     glyphs->AddGlyph(0x889F, MakeGlyph(1, 1, 0, 12, 16, {kFull}));  // a kanji
     font = std::make_unique<FontRenderer>(nullptr);
@@ -91,7 +91,7 @@ TEST_F(FontRendererTest, PlacementAndClipping) {
   int drawn = 0;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) drawn += Px(img, x, y) != 0;
-  EXPECT_EQ(drawn, 6);  // column j = 0 falls at x = -1
+  EXPECT_EQ(drawn, 6);                     // column j = 0 falls at x = -1
   EXPECT_EQ(Px(img, 0, 10), 0xFEFEFEFEu);  // (j 1, i 0)
   EXPECT_EQ(Px(img, 0, 11), 0xBDBDBDBDu);  // (j 1, i 1) = coverage index 4
   EXPECT_EQ(Px(img, 1, 12), 0xBDBDBDBDu);  // (j 2, i 2)
@@ -123,21 +123,22 @@ TEST_F(FontRendererTest, Advances) {
     const char* text;
     int drawChar, gray4, gray4Once;
   } cases[] = {
-      {16, "\x81\x40", 16, 16, 16},     // the full-width space: the height in all three
+      {16, "\x81\x40", 16, 16, 16},           // the full-width space: the height in all three
       {70000, "\x81\x40", 4464, 4464, 4464},  // low 16 bits
       {-40000, "\x81\x40", 25536, 25536, 25536},
-      {16, " ", 8, 16, 8},              // an empty box: its cell increment, Gray4 the height
-      {16, "W", 30, 16, 30},            // Gray4 steps by the height whatever the glyph
+      {16, " ", 8, 16, 8},    // an empty box: its cell increment, Gray4 the height
+      {16, "W", 30, 16, 30},  // Gray4 steps by the height whatever the glyph
       {16, "A", 8, 16, 8},
-      {16, "z", 8, 16, 8},              // no glyph: half a cell single-byte
-      {16, "\x88\xA0", 16, 16, 16},     // no glyph: a whole cell double-byte
+      {16, "z", 8, 16, 8},           // no glyph: half a cell single-byte
+      {16, "\x88\xA0", 16, 16, 16},  // no glyph: a whole cell double-byte
       {17, "z", 8, 17, 8},
-      {16, "\xEF\x00", 16, 16, 16},     // a lead byte before the end
+      {16, "\xEF\x00", 16, 16, 16},  // a lead byte before the end
   };
   for (const auto& c : cases) {
     font->SetFont(c.height, 0);
     Fill(0);
-    EXPECT_EQ(font->DrawChar(&img, 0, 0, c.text, 0xFFFFFF), static_cast<std::int16_t>(c.drawChar)) << c.height << c.text;
+    EXPECT_EQ(font->DrawChar(&img, 0, 0, c.text, 0xFFFFFF), static_cast<std::int16_t>(c.drawChar))
+        << c.height << c.text;
     EXPECT_EQ(font->DrawCharGray4(&img, 0, 0, c.text, 0xFFFFFF), static_cast<std::int16_t>(c.gray4));
     EXPECT_EQ(font->DrawCharGray4Once(&img, 0, 0, c.text, 0xFFFFFF), static_cast<std::int16_t>(c.gray4Once));
     if (c.text[0] != 'W' && c.text[0] != 'A') {
@@ -243,7 +244,7 @@ TEST_F(FontRendererTest, VerticalModel) {
   Image page;
   page.Create(nullptr, 64, 64, 32);
   // Double-byte: its vertical form, upright, shifted by (-descent, +ascent).
-  glyphs->AddGlyph(0x8175, MakeGlyph(1, 1, 0, 12, 16, {kFull}));   // 「
+  glyphs->AddGlyph(0x8175, MakeGlyph(1, 1, 0, 12, 16, {kFull}));  // 「
   glyphs->AddVerticalForm(0x8175, MakeGlyph(2, 1, 5, 3, 16, {kFull, kHalf}));
   // Single-byte, turned clockwise: 2 wide, 3 high, origin (1, 10).
   glyphs->AddGlyph('L', MakeGlyph(2, 3, 1, 10, 8, {40, 60, 80, 100, kFull, 120}));

@@ -28,14 +28,11 @@ const Slot kSlots[] = {{"keyed", &KernelSet::keyed},
 
 std::uint32_t PickFactor(std::mt19937& rng) {
   switch (rng() % 5) {
-    case 0:
-      return 0;
-    case 1:
-      return 0xFFFFFFFF;
+    case 0: return 0;
+    case 1: return 0xFFFFFFFF;
     case 2:  // an opacity's factor: one weight in blue, green and red
       return (rng() % 256) * 0x010101u | (rng() % 2) << 24;
-    default:
-      return static_cast<std::uint32_t>(rng());
+    default: return static_cast<std::uint32_t>(rng());
   }
 }
 

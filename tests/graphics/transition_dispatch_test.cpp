@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/transition.h"
 #include "image_test_util.h"
@@ -35,7 +35,7 @@ TEST(TransitionDispatchTest, CrossfadeLevels) {
       int level, result;
       std::uint32_t pixel;
     } cases[] = {
-        {INT_MIN, 1, kGrey}, {-1, 1, kGrey}, {0, 0, kGrey},       {1, 0, 0x00000000},
+        {INT_MIN, 1, kGrey},  {-1, 1, kGrey},       {0, 0, kGrey},    {1, 0, 0x00000000},
         {128, 0, 0x007F7F7F}, {255, 0, 0x00FEFEFE}, {256, 1, kWhite}, {70000, 1, kWhite},
     };
     for (const auto& c : cases) {

@@ -69,7 +69,7 @@ TEST_P(WarpBlend, FactorWarpsBlendExactlyWhereTheCopyWarpSamples) {
     std::uint32_t dst, src;
   };
   const Factor factors[] = {{0, 0xFFFFFF}, {0x808080, 0x808080}, {0xFFFFFF, 0xFFFFFF}, {0x102030, 0xF0C080}};
-  const Turn turns[] = {{0, 80, 60, 1.0}, {0, 80, 60, 1.2}, {30, 80, 60, 1.2}, {90, 70, 50, 0.9},
+  const Turn turns[] = {{0, 80, 60, 1.0},   {0, 80, 60, 1.2},  {30, 80, 60, 1.2},   {90, 70, 50, 0.9},
                         {200, 90, 65, 1.5}, {17, 10, 10, 1.0}, {-45, 150, 110, 0.7}};
   for (const Turn& t : turns) {
     POINT dstQuad[4];

@@ -23,8 +23,8 @@
 namespace testing_support {
 
 struct HarnessOptions {
-  std::string gameDir;            // "" for a fresh temporary directory
-  std::uint32_t clockStart = 0;   // to test the 2^32 wrap
+  std::string gameDir;           // "" for a fresh temporary directory
+  std::uint32_t clockStart = 0;  // to test the 2^32 wrap
   // Runs between installing the fakes and start-up (set the mode list,
   // fake another instance, make creation fail...).
   void (*beforeStart)(plat::FakeWindowSystem&) = nullptr;

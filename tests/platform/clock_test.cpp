@@ -41,7 +41,7 @@ TEST(Text, Cp932RoundTripsAndSurvivesBadBytes) {
   const std::string epsilon = "\x83\xC3";
   EXPECT_EQ(plat::Cp932ToUtf8(epsilon), "\xCE\xB5");
   EXPECT_EQ(plat::Utf8ToCp932("\xE7\xB5\x82\xE4\xBA\x86"), "\x8F\x49\x97\xB9");  // 終了
-  EXPECT_EQ(plat::Cp932ToUtf8("a\x83"), "a\xEF\xBF\xBD");  // lead byte cut off
+  EXPECT_EQ(plat::Cp932ToUtf8("a\x83"), "a\xEF\xBF\xBD");                        // lead byte cut off
 }
 
 }  // namespace

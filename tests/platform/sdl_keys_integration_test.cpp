@@ -24,10 +24,10 @@ TEST(SdlKeys, NumericPadFollowsNumLock) {
     int on, off;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_KP_0, VK_NUMPAD0, VK_INSERT}, {SDL_SCANCODE_KP_2, VK_NUMPAD2, VK_DOWN},
-      {SDL_SCANCODE_KP_4, VK_NUMPAD4, VK_LEFT},   {SDL_SCANCODE_KP_5, VK_NUMPAD5, VK_CLEAR},
-      {SDL_SCANCODE_KP_6, VK_NUMPAD6, VK_RIGHT},  {SDL_SCANCODE_KP_8, VK_NUMPAD8, VK_UP},
-      {SDL_SCANCODE_KP_9, VK_NUMPAD9, VK_PRIOR},  {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, VK_DELETE},
+      {SDL_SCANCODE_KP_0, VK_NUMPAD0, VK_INSERT},    {SDL_SCANCODE_KP_2, VK_NUMPAD2, VK_DOWN},
+      {SDL_SCANCODE_KP_4, VK_NUMPAD4, VK_LEFT},      {SDL_SCANCODE_KP_5, VK_NUMPAD5, VK_CLEAR},
+      {SDL_SCANCODE_KP_6, VK_NUMPAD6, VK_RIGHT},     {SDL_SCANCODE_KP_8, VK_NUMPAD8, VK_UP},
+      {SDL_SCANCODE_KP_9, VK_NUMPAD9, VK_PRIOR},     {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, VK_DELETE},
       {SDL_SCANCODE_KP_ENTER, VK_RETURN, VK_RETURN},
   };
   for (const Case& c : cases) {
@@ -58,7 +58,7 @@ TEST(SdlKeys, AltMakesSystemKeys) {
 
 TEST(SdlKeys, AHeldKeyRepeatsAfter500MsThenEvery33) {
   HeldKeyRepeat r;
-  EXPECT_FALSE(r.Due(0));  // nothing held
+  EXPECT_FALSE(r.Due(0));                  // nothing held
   const std::uint32_t down = 0xFFFFFF00u;  // the clock wraps on the way
   r.Press(down);
   EXPECT_FALSE(r.Due(down + 499));

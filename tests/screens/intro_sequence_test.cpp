@@ -27,16 +27,16 @@ class IntroTest : public ScreenTest {
 struct TimelinePoint {
   std::uint32_t elapsed;  // ms after the load
   int state, substep;
-  std::uint32_t shown;    // on the back buffer, or 1 for a mix of two pictures
+  std::uint32_t shown;  // on the back buffer, or 1 for a mix of two pictures
 };
 
 TEST_F(IntroTest, TimelineOnTheVirtualClock) {
   constexpr std::uint32_t kMix = 1;
   const TimelinePoint timeline[] = {
-      {0, 1, 0, kBlack},        {1500, 1, 0, kMix},      {2999, 1, 0, kMix},     {3000, 1, 1, kLogo},
-      {5999, 1, 1, kLogo},      {6000, 1, 2, kLogo},     {8999, 1, 2, kMix},     {9000, 2, 0, kWhite},
-      {11999, 2, 0, kMix},      {12000, 2, 1, kNotice},  {14999, 2, 1, kNotice}, {15000, 2, 2, kNotice},
-      {17999, 2, 2, kMix},      {18000, 3, 0, kWhite},   {18799, 3, 0, kMix},    {18800, 4, 0, kTitleFirst},
+      {0, 1, 0, kBlack},   {1500, 1, 0, kMix},     {2999, 1, 0, kMix},     {3000, 1, 1, kLogo},
+      {5999, 1, 1, kLogo}, {6000, 1, 2, kLogo},    {8999, 1, 2, kMix},     {9000, 2, 0, kWhite},
+      {11999, 2, 0, kMix}, {12000, 2, 1, kNotice}, {14999, 2, 1, kNotice}, {15000, 2, 2, kNotice},
+      {17999, 2, 2, kMix}, {18000, 3, 0, kWhite},  {18799, 3, 0, kMix},    {18800, 4, 0, kTitleFirst},
   };
   IntroSequence intro;
   intro.Update(game().window());  // the load
@@ -80,7 +80,7 @@ TEST_F(IntroTest, TheLogoTakesItsOwnSizeAndTheOthersTheScreens) {
 // step ends on its first frame: the logo and the notice show for one frame
 // each and the title comes on the tenth.
 TEST(Intro, CtrlOrEffectsOffFromTheStartReachTheTitleInAFewFrames) {
-  const std::vector<std::uint32_t> shown{kBlack, kLogo,  kLogo,       kWhite,      kNotice,
+  const std::vector<std::uint32_t> shown{kBlack,  kLogo,  kLogo,       kWhite,      kNotice,
                                          kNotice, kWhite, kTitleFirst, kTitleFirst, kTitleFirst};
   for (bool ctrl : {true, false}) {
     SCOPED_TRACE(ctrl ? "ctrl" : "effects off");

@@ -42,7 +42,8 @@ inline std::string AsString(const std::vector<std::uint8_t>& bytes) { return std
 namespace detail {
 
 inline std::string Solid(int width, int height, std::uint32_t colour, int bits = 24) {
-  return AsString(tool::WriteBmpRgb(width, height, std::vector<std::uint32_t>(std::size_t(width) * height, colour), bits));
+  return AsString(
+      tool::WriteBmpRgb(width, height, std::vector<std::uint32_t>(std::size_t(width) * height, colour), bits));
 }
 
 // Seven cells of 210 x 47 one under the other, opaque.

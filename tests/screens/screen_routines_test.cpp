@@ -165,7 +165,7 @@ TEST_F(RoutinesTest, KeyStepWrapsAndPutsTheCursorOnTheSelection) {
     std::uint8_t from;
     bool up;
     std::uint8_t to;
-  } cases[] = {{0, true, 1}, {1, true, 4}, {2, true, 1}, {4, true, 3},
+  } cases[] = {{0, true, 1},  {1, true, 4},  {2, true, 1},  {4, true, 3},
                {0, false, 4}, {1, false, 2}, {2, false, 3}, {4, false, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.from) << (c.up ? " up" : " down"));

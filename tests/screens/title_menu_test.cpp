@@ -139,8 +139,8 @@ struct DispatchCase {
 
 TEST(Title, DispatchTable) {
   const DispatchCase cases[] = {
-      {1, ModeScript, 0, 0},   {2, ModeLoad, 0, 0},         {3, ModeConfig, -1, 0}, {4, ModeCgGallery, 1, 0},
-      {5, ModeSceneReplay, 1, 0}, {6, ModeMusicRoom, 1, 0},
+      {1, ModeScript, 0, 0},    {2, ModeLoad, 0, 0},        {3, ModeConfig, -1, 0},
+      {4, ModeCgGallery, 1, 0}, {5, ModeSceneReplay, 1, 0}, {6, ModeMusicRoom, 1, 0},
   };
   for (const DispatchCase& c : cases) {
     SCOPED_TRACE(c.button);

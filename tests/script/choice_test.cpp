@@ -220,8 +220,8 @@ TEST_F(Choices, ArrowKeysMoveTheSelectionRound) {
     int count, from, key, to;  // from 0: the pointer on no option
   };
   const Case cases[] = {
-      {3, 0, plat::VK_UP, 1},   {3, 0, plat::VK_DOWN, 3}, {3, 1, plat::VK_UP, 3},   {3, 3, plat::VK_DOWN, 1},
-      {3, 2, plat::VK_UP, 1},   {3, 2, plat::VK_DOWN, 3}, {1, 0, plat::VK_DOWN, 1}, {2, 1, plat::VK_UP, 2},
+      {3, 0, plat::VK_UP, 1}, {3, 0, plat::VK_DOWN, 3}, {3, 1, plat::VK_UP, 3},   {3, 3, plat::VK_DOWN, 1},
+      {3, 2, plat::VK_UP, 1}, {3, 2, plat::VK_DOWN, 3}, {1, 0, plat::VK_DOWN, 1}, {2, 1, plat::VK_UP, 2},
   };
   for (const Case& c : cases) {
     Show(std::vector<std::string>(static_cast<std::size_t>(c.count), "x"));
@@ -267,7 +267,7 @@ TEST_F(Choices, TheBacklogAndSystemMenuShortcutsAreOffInTheStartScript) {
     SceneMode mode;
   };
   const Case cases[] = {
-      {"t.s", "middle", ModeBacklog}, {"t.s", "left", ModeBacklog},     {"t.s", "right", ModeSystemMenu},
+      {"t.s", "middle", ModeBacklog},    {"t.s", "left", ModeBacklog},    {"t.s", "right", ModeSystemMenu},
       {"Start.S", "middle", ModeChoice}, {"START.s", "left", ModeChoice}, {"start.s", "right", ModeChoice},
   };
   for (const Case& c : cases) {

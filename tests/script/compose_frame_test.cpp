@@ -241,8 +241,12 @@ TEST_F(ComposeFrame, TheDayTheWeatherAndTheTwoBytesAreStoredAsGiven) {
     std::uint8_t day, weather, particles, aux;
   };
   const Case cases[] = {
-      {SetDay(3), 3, 1, 0, 0},           {SetDay(0xFF), 3, 1, 0, 0},         {SetDay(0), 0, 1, 0, 0},
-      {SetDay(0x80), 0, 1, 0, 0},        {Cmd(52, 4, 9, 200), 0, 200, 0, 0}, {Cmd(63, 4, 0, 255), 0, 200, 255, 0},
+      {SetDay(3), 3, 1, 0, 0},
+      {SetDay(0xFF), 3, 1, 0, 0},
+      {SetDay(0), 0, 1, 0, 0},
+      {SetDay(0x80), 0, 1, 0, 0},
+      {Cmd(52, 4, 9, 200), 0, 200, 0, 0},
+      {Cmd(63, 4, 0, 255), 0, 200, 255, 0},
       {Cmd(73, 4, 0, 17), 0, 200, 255, 17},
   };
   for (const Case& c : cases) {

@@ -14,9 +14,7 @@ namespace {
 
 class Cutscene : public PlayTest {
  protected:
-  void WriteMusic() {
-    WriteFile("bgm/bgm046b.ogg", tool::EncodeOggVorbis(tool::MakeTone(22050, 2, 22050), 2, 22050));
-  }
+  void WriteMusic() { WriteFile("bgm/bgm046b.ogg", tool::EncodeOggVorbis(tool::MakeTone(22050, 2, 22050), 2, 22050)); }
   void Enter() { Run(Cmd(3, 4, ModeCutscene), 1); }
   // Runs frames `stepMs` of virtual time apart until the state is reached.
   void RunToState(int state, std::uint32_t stepMs = 100) {

@@ -216,8 +216,8 @@ TEST_F(LayerCommands, TheOverlayLayerIsACopyOfTheCleanBackground) {
 // What a save reads back after a scene was built.
 TEST_F(LayerCommands, TheSceneStateHoldsWhatASaveRecords) {
   Run(Join({LoadBackground(0, "sub\\c.bmp"), FillLayer(2, 0x00102030), LoadBackgroundReset(1, "b.bmp"),
-            LoadSprite(4, "chara2\\s.bmp"), ShowSprite(4, 77, 321, 45), TintLayer(10, 1, 2, 3),
-            Cmd(63, 4, 0, 6), Cmd(52, 4, 0, 3), SetDay(2)}),
+            LoadSprite(4, "chara2\\s.bmp"), ShowSprite(4, 77, 321, 45), TintLayer(10, 1, 2, 3), Cmd(63, 4, 0, 6),
+            Cmd(52, 4, 0, 3), SetDay(2)}),
       9);
   EXPECT_STREQ(gScene->layerNames[0], "c.bmp");
   EXPECT_STREQ(gScene->layerNames[1], "b.bmp");
@@ -242,13 +242,27 @@ TEST_F(LayerCommands, OutOfRangeOperandsSkipTheEffect) {
   Run(LoadBackground(1, "a.bmp"), 1);
   const std::string longName(255, 'x');
   const Bytes commands[] = {
-      LoadBackground(64, "a.bmp"), LoadBackground(67, "a.bmp"), LoadBackground(255, "a.bmp"),
-      LoadBackgroundReset(64, "a.bmp"), LoadBackgroundReset(200, "b.bmp"), FillLayer(64, kRed), FillLayer(99, 0),
-      CreateLayer(64, 10, 10), CreateLayer(67, 10, 10), OverlayLayer(64), OverlayLayer(255),
-      CopyRect(67, 0, 0, 1, 0, 0, 10, 10), CopyRect(1, 0, 0, 200, 0, 0, 10, 10),
-      CopyRect(1, -32768, -32768, 65, 32767, 32767, -32768, 32767), LoadSprite(15, "s.bmp"),
-      LoadSprite(255, "s.bmp"), ShowSprite(15, 0, 0, 0), ShowSpriteFace(15, 0, 100), ShowSpriteFace(200, 255, -1),
-      LoadBackground(9, longName), LoadSprite(14, longName),
+      LoadBackground(64, "a.bmp"),
+      LoadBackground(67, "a.bmp"),
+      LoadBackground(255, "a.bmp"),
+      LoadBackgroundReset(64, "a.bmp"),
+      LoadBackgroundReset(200, "b.bmp"),
+      FillLayer(64, kRed),
+      FillLayer(99, 0),
+      CreateLayer(64, 10, 10),
+      CreateLayer(67, 10, 10),
+      OverlayLayer(64),
+      OverlayLayer(255),
+      CopyRect(67, 0, 0, 1, 0, 0, 10, 10),
+      CopyRect(1, 0, 0, 200, 0, 0, 10, 10),
+      CopyRect(1, -32768, -32768, 65, 32767, 32767, -32768, 32767),
+      LoadSprite(15, "s.bmp"),
+      LoadSprite(255, "s.bmp"),
+      ShowSprite(15, 0, 0, 0),
+      ShowSpriteFace(15, 0, 100),
+      ShowSpriteFace(200, 255, -1),
+      LoadBackground(9, longName),
+      LoadSprite(14, longName),
   };
   Image* const screen = BackBuffer();
   for (const Bytes& command : commands) {

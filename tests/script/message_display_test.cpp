@@ -136,10 +136,10 @@ TEST_F(Display, AutoLeavesAfterItsDelayOrTheVoicesEnd) {
     int autoSpeed, voiceMs;
     std::uint32_t minWait, maxWait;
   } cases[] = {
-      {100, 0, 1, 12},        // more than 0 ms: the first frame after
-      {200, 0, 1, 12},        // a delay below zero has passed
-      {90, 0, 301, 312},      // 3000 - 2700
-      {100, 500, 480, 700},   // whatever the speed, the voice's end
+      {100, 0, 1, 12},       // more than 0 ms: the first frame after
+      {200, 0, 1, 12},       // a delay below zero has passed
+      {90, 0, 301, 312},     // 3000 - 2700
+      {100, 500, 480, 700},  // whatever the speed, the voice's end
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.autoSpeed);

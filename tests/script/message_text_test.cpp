@@ -33,13 +33,10 @@ TEST(MessageMarks, MarksNeedAllTheirBytesInsideTheText) {
     bool lineBreak, pageEnd;
     int gaiji;
   } cases[] = {
-      {"\x81\x90", 0, true, false, -1},
-      {"\x81\xAB", 0, false, true, -1},
-      {kCell + "07", 0, false, false, 7},
-      {kCell + "99x", 0, false, false, 99},
+      {"\x81\x90", 0, true, false, -1},    {"\x81\xAB", 0, false, true, -1},
+      {kCell + "07", 0, false, false, 7},  {kCell + "99x", 0, false, false, 99},
       {"ab\x81\xE8", 2, false, false, -1},  // the mark as the last two bytes
-      {kCell + "7", 0, false, false, -1},
-      {kCell + "a1", 0, false, false, -1},
+      {kCell + "7", 0, false, false, -1},  {kCell + "a1", 0, false, false, -1},
       {"a\x81", 1, false, false, -1},  // a lead byte last
   };
   for (const auto& c : cases) {
@@ -69,7 +66,7 @@ TEST(MessageMarks, PlainCopiesKeepTwoByteCharactersOnly) {
       {"a<\x8A\xBF<\x82\xA9\x82\xF1>b<\x8E\x9A<\x82\xB6>\x82\xA0", true, "\x8A\xBF\x8E\x9A\x82\xA0"},
       {"a<\x8A\xBF<\x82\xA9\x82\xF1>b", false, "\x8A\xBF\x82\xA9\x82\xF1"},
       {"<\x8A\xBF<\x82\xA9", true, "\x8A\xBF"},  // an unclosed reading ends the text
-      {"\x82\xA0\x82", true, "\x82\xA0"},       // a lead byte last
+      {"\x82\xA0\x82", true, "\x82\xA0"},        // a lead byte last
   };
   for (const auto& c : cases) {
     CollectTwoByte(out, sizeof out, Text(c.text), c.readings);

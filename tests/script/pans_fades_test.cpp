@@ -35,12 +35,11 @@ TEST(PanEasing, TheViewCornerByEasingAndTime) {
   };
   // From (0, 0) to (400, 600) over 1000 ms.
   const Case cases[] = {
-      {0, 0, true, 0, 0},     {0, 500, true, 200, 300},  {0, 999, true, 399, 599},
-      {1, 0, true, 0, 0},     {1, 500, true, 282, 424},  {1, 999, true, 399, 599},  // fast, then slow
-      {2, 0, true, 400, 600}, {2, 500, true, 282, 424},  {2, 999, true, 6, 10},     // to the from corner
-      {3, 0, false, 0, 0},    {3, 500, true, 346, 520},  {3, 999, true, 399, 599},
-      {4, 0, false, 0, 0},    {4, 500, true, 346, 520},  {4, 999, true, 25, 38},
-      {5, 500, false, 0, 0},
+      {0, 0, true, 0, 0},       {0, 500, true, 200, 300}, {0, 999, true, 399, 599}, {1, 0, true, 0, 0},
+      {1, 500, true, 282, 424}, {1, 999, true, 399, 599},                         // fast, then slow
+      {2, 0, true, 400, 600},   {2, 500, true, 282, 424}, {2, 999, true, 6, 10},  // to the from corner
+      {3, 0, false, 0, 0},      {3, 500, true, 346, 520}, {3, 999, true, 399, 599}, {4, 0, false, 0, 0},
+      {4, 500, true, 346, 520}, {4, 999, true, 25, 38},   {5, 500, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "easing " << c.kind << " at " << c.elapsed);
@@ -67,8 +66,12 @@ TEST_F(Pan, ABandedLayerScrollsDownAndEndsInLayerZero) {
     SCOPED_TRACE(c.easing);
     MakeLayer(5, 800, 1200, Code);
     Run(Join({Op24(5, c.easing, 0, 0, 0, 0, 600, 1000), End()}), 2);
-    if (c.easing == 0) { EXPECT_EQ(Back(0, 0), Code(0, 0)); }
-    if (c.easing == 2) { EXPECT_EQ(Back(0, 0), Code(0, 600)); }
+    if (c.easing == 0) {
+      EXPECT_EQ(Back(0, 0), Code(0, 0));
+    }
+    if (c.easing == 2) {
+      EXPECT_EQ(Back(0, 0), Code(0, 600));
+    }
     AdvanceTo(engine().modeStart, 500);
     game.RunFrame();
     EXPECT_EQ(Back(10, 20), Code(10, 20 + c.halfwayY));
@@ -117,7 +120,9 @@ TEST_F(Pan, AlphaKindsFadeTheViewAndLeaveTheirOwnEnd) {
     EXPECT_TRUE(Near(Back(0, 0), c.halfway, 3));
     EXPECT_GT(FramesUntilScript(100, 19), 0);
     EXPECT_TRUE(Near(LayerAt(0, 0, 0), c.scene, 3));
-    if (c.alpha == 3) { EXPECT_EQ(LayerAt(0, 0, 0), Back(0, 0)); }
+    if (c.alpha == 3) {
+      EXPECT_EQ(LayerAt(0, 0, 0), Back(0, 0));
+    }
     EXPECT_EQ(ImageTable[5], nullptr);
   }
 }

@@ -76,7 +76,8 @@ class PlayTest : public ScriptTest {
   void WritePicture(const std::string& relative, int w, int h, const PixelFn& colour, std::uint8_t alpha = 0xFF) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) pixels[static_cast<std::size_t>(y) * w + x] = std::uint32_t{alpha} << 24 | colour(x, y);
+      for (int x = 0; x < w; ++x)
+        pixels[static_cast<std::size_t>(y) * w + x] = std::uint32_t{alpha} << 24 | colour(x, y);
     WriteFile(relative, tool::WriteBmpRgb(w, h, pixels, 32));
   }
   void WriteSolid(const std::string& relative, int w, int h, std::uint32_t colour) {
@@ -85,8 +86,8 @@ class PlayTest : public ScriptTest {
   void WriteFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
     const auto path = std::filesystem::path(game.gameDir()) / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   // One frame with the left button (or a key) held; it is let go before the

@@ -5,9 +5,9 @@
 #include "data/config_data.h"
 #include "graphics/image.h"
 #include "script/save_record.h"
+#include "sound/sound_channel.h"
 #include "tests/script/message_fixture.h"
 #include "tests/script/script_fixture.h"
-#include "sound/sound_channel.h"
 #include "tools/lib/ogg_writer.h"
 
 using namespace testing_support;
@@ -200,7 +200,7 @@ TEST_F(SaveRecordTest, AFilledAndTintedLayerComesBackTheSame) {
   std::uint32_t after;
   std::memcpy(&after, ImageTable[1]->PixelAddress(5, 5), 4);
   EXPECT_EQ(after & 0xFFFFFF, before & 0xFFFFFF);
-  EXPECT_NE(before & 0xFFFFFF, 0xFFFFFFu);  // the tint is in it
+  EXPECT_NE(before & 0xFFFFFF, 0xFFFFFFu);                                // the tint is in it
   EXPECT_EQ(engine().tintColour, static_cast<std::int32_t>(0x80FF0000));  // kept for the next save
 }
 
@@ -222,7 +222,8 @@ TEST_F(SaveRecordTest, DamagedRecordsAreRefusedAndChangeNothing) {
       {"resume offset -4", [](auto& f) { Put32At(f, 30000, -4); }},
       {"resume offset at the size", [](auto& f) { Put32At(f, 30000, 19); }},
       {"window style 7", [](auto& f) { f[34848] = 7; }},
-      {"typed index 300", [](auto& f) {
+      {"typed index 300",
+       [](auto& f) {
          f[30004] = ModePageEnd;
          Put32At(f, 34836, 1);
          f[34855] = static_cast<std::uint8_t>(~'x');

@@ -63,7 +63,8 @@ class SceneTest : public ScriptTest {
     ASSERT_TRUE(tool::WriteHostFile(path.string(), tool::WriteBmpRgb(w, h, pixels, bits)));
   }
   void WritePicture(const std::string& relative, int w, int h, std::uint32_t colour, int bits = 32) {
-    WritePicture(relative, w, h, [colour](int, int) { return colour; }, bits);
+    WritePicture(
+        relative, w, h, [colour](int, int) { return colour; }, bits);
   }
 
   // The colour (alpha dropped) at (x, y), or ~0 where the image has no pixel.

@@ -31,8 +31,8 @@ inline void Put32(Bytes& b, std::int64_t v) {
 }
 
 // A command: header, then `operands` (bytes from +4), then the string.
-inline Bytes Cmd(std::uint8_t op, std::uint8_t len, std::uint8_t b2 = 0, std::uint8_t b3 = 0, const Bytes& operands = {},
-                 const std::string& text = "") {
+inline Bytes Cmd(std::uint8_t op, std::uint8_t len, std::uint8_t b2 = 0, std::uint8_t b3 = 0,
+                 const Bytes& operands = {}, const std::string& text = "") {
   Bytes b{op, len, b2, b3};
   b.resize(4 + operands.size() + text.size());
   std::copy(operands.begin(), operands.end(), b.begin() + 4);

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "data/config_data.h"
-#include "graphics/image.h"
 #include "data/pack_stages.h"
-#include "tools/lib/pack_writer.h"
+#include "graphics/image.h"
 #include "tests/script/script_fixture.h"
+#include "tools/lib/pack_writer.h"
 
 using namespace testing_support;
 
@@ -132,7 +132,7 @@ TEST_F(ScriptRun, FlagCommandsWriteOnlyTheirOwnFlags) {
       11);
   EXPECT_EQ(gConfig.replayUnlocked[3], 1);
   EXPECT_EQ(gConfig.endingSeen[2], 1);
-  EXPECT_EQ(gConfig.reserved172[0], 0);  // index 8 lies past the flags
+  EXPECT_EQ(gConfig.reserved172[0], 0);      // index 8 lies past the flags
   EXPECT_EQ(gConfig.choiceVisited[299], 0);  // index -1 lies before them
   EXPECT_EQ(gConfig.replayUnlocked[19], 0);
   EXPECT_EQ(gConfig.endingSeen[0], 0);  // index 20 lies past the replay flags

@@ -1,8 +1,8 @@
 // Sprites and faces: where a sprite and its face cell land on layer 1, what
 // the sprite table records, the boxes of a missing picture, the crossfade
 // after a face, and the redraw of the recorded sprite set.
-#include "frame/input_state.h"
 #include "script/sprites.h"
+#include "frame/input_state.h"
 #include "tests/script/scene_fixture.h"
 
 using namespace testing_support;

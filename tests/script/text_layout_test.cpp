@@ -15,8 +15,8 @@ namespace {
 
 class Layout : public MessageTest {
  protected:
-  LayoutCursor Lay(const TextLayout& l, const std::string& text, LayoutCursor c,
-                   LayoutPace pace = LayoutPace::kAll, LayoutStop* stop = nullptr) {
+  LayoutCursor Lay(const TextLayout& l, const std::string& text, LayoutCursor c, LayoutPace pace = LayoutPace::kAll,
+                   LayoutStop* stop = nullptr) {
     text_ = text;
     LayoutStop s = LayOutText(engine(), l, text_.c_str(), c, pace);
     if (stop) *stop = s;
@@ -195,7 +195,10 @@ TEST_F(Layout, OutsideAWalkReadingsGoWhereTheStyleTypes) {
 }
 
 TEST_F(Layout, RebuildsApplyOnlyTheFontSize) {
-  Lay(WindowLayout(LayoutUse::kRebuild), "#b(0)s#" "#s30#a", WindowStart());
+  Lay(WindowLayout(LayoutUse::kRebuild),
+      "#b(0)s#"
+      "#s30#a",
+      WindowStart());
   EXPECT_EQ(SeSlots[1], nullptr);
   EXPECT_EQ(TheFontRenderer->height(), 30);
   Lay(WindowLayout(LayoutUse::kLive), "#b(0)s#a", WindowStart());
@@ -204,19 +207,25 @@ TEST_F(Layout, RebuildsApplyOnlyTheFontSize) {
 
 TEST_F(Layout, MalformedTextsEndInsideTheirBytes) {
   const std::string cases[] = {
-      "\x82\xA0\x82",                          // a lead byte last
-      "ab\x81\xE8",                            // a special-cell mark as the last two bytes
-      "a" + kCell + "0",                       // its digits cut short
-      "#b(2)x",                                // a command without its closing mark
-      "<a<b",                                  // a reading without `>`
-      "#s99999999999#a",                       // a size beyond every int
-      "#b(9)x#a",                              // channel 9 (slot 10 of 10)
-      "#p(20)[0]100#a",                        // sprite slot 20
+      "\x82\xA0\x82",     // a lead byte last
+      "ab\x81\xE8",       // a special-cell mark as the last two bytes
+      "a" + kCell + "0",  // its digits cut short
+      "#b(2)x",           // a command without its closing mark
+      "<a<b",             // a reading without `>`
+      "#s99999999999#a",  // a size beyond every int
+      "#b(9)x#a",         // channel 9 (slot 10 of 10)
+      "#p(20)[0]100#a",   // sprite slot 20
       "#f(20)[1]#a",
       "#p(1)[0]1:(2)[0]2:(3)[0]3:(4)[0]4#a",  // a fourth group
-      "#", "<", "<a<", ">", "#v(1)", "#b", "#b)x#",
-      Repeat(kA, 127) + "\x82",                 // 255 bytes ending in a lead byte
-      Repeat(kA, 126) + kCell + "0",         // a mark at byte 252
+      "#",
+      "<",
+      "<a<",
+      ">",
+      "#v(1)",
+      "#b",
+      "#b)x#",
+      Repeat(kA, 127) + "\x82",       // 255 bytes ending in a lead byte
+      Repeat(kA, 126) + kCell + "0",  // a mark at byte 252
   };
   for (const std::string& text : cases) {
     for (int style = 0; style < 3; ++style) {

@@ -176,8 +176,8 @@ TEST_F(WindowButtons, APressTakesTheClickAndPlaysTheClickSoundUnlessSilent) {
     bool pressed, sound;
   };
   const Case cases[] = {
-      {1, 3, 0, true, true},  {3, 3, 0, true, true},   {8, 3, 0, true, false}, {3, 3, 1, true, false},
-      {4, 3, 1, true, false}, {5, 3, 1, true, false},  {8, 3, 1, true, false}, {6, 3, 1, true, true},
+      {1, 3, 0, true, true},   {3, 3, 0, true, true},  {8, 3, 0, true, false}, {3, 3, 1, true, false},
+      {4, 3, 1, true, false},  {5, 3, 1, true, false}, {8, 3, 1, true, false}, {6, 3, 1, true, true},
       {6, 2, 0, false, false}, {7, 2, 0, true, true},
   };
   for (const Case& c : cases) {
@@ -330,8 +330,11 @@ TEST_F(WindowButtons, ScreenButtonsOpenTheirScreensOverPlayWithoutTheWindow) {
     SceneMode mode;
     bool backdrop;
   };
-  const Case cases[] = {{3, ModeSave, true},     {4, ModeLoad, true},      {5, ModeConfig, true},
-                        {6, ModeBacklog, true},  {7, ModeExitMenu, false}};
+  const Case cases[] = {{3, ModeSave, true},
+                        {4, ModeLoad, true},
+                        {5, ModeConfig, true},
+                        {6, ModeBacklog, true},
+                        {7, ModeExitMenu, false}};
   for (const Case& c : cases) {
     Pictures();
     ReplaceImage(MenuBackdrop, nullptr);

@@ -54,7 +54,7 @@ TEST_F(WindowStyles, EachStyleLoadsItsPicturesAndFont) {
     SceneMode next;
   } cases[] = {
       {0, 0, 800, 800, 26, ModeScript},
-      {2, 2, 0, 0, 22, ModeScript},   // the letterbox needs no button strip
+      {2, 2, 0, 0, 22, ModeScript},      // the letterbox needs no button strip
       {7, 0, 800, 800, 26, ModeScript},  // no style beyond the three
       {1, 1, 800, 800, 22, ModeWindowStyleFade},
   };
@@ -73,9 +73,7 @@ TEST_F(WindowStyles, EachStyleLoadsItsPicturesAndFont) {
 }
 
 TEST_F(WindowStyles, TheWindowAlphaFollowsTheOpacitySetting) {
-  const struct {
-    int opacity, alpha;
-  } cases[] = {{0, 255}, {50, 128}, {100, 0}, {255, 0}};
+  const struct { int opacity, alpha; } cases[] = {{0, 255}, {50, 128}, {100, 0}, {255, 0}};
   for (const auto& c : cases) {
     gConfig.windowOpacity = static_cast<std::uint8_t>(c.opacity);
     EXPECT_EQ(WindowAlpha(), c.alpha) << c.opacity;
@@ -162,7 +160,7 @@ TEST_F(WindowStyles, ARedrawPutsThePageOnTheNewPictureNewestTextLeftmost) {
   Image* page = ImageTable[1];
   for (int text = 0; text < 4; ++text) {
     const int column = 712 - 42 * text;
-    EXPECT_TRUE(InColumnCell(page, column, 12 + 22 * text)) << text;       // its last character
+    EXPECT_TRUE(InColumnCell(page, column, 12 + 22 * text)) << text;         // its last character
     EXPECT_FALSE(InColumnCell(page, column, 12 + 22 * (text + 1))) << text;  // nothing after it
   }
   EXPECT_EQ(engine().penX, 712 - 4 * 42);

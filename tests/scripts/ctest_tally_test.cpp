@@ -21,8 +21,8 @@ struct Case {
 };
 
 std::string Testcase(const std::string& name, const Case& c) {
-  return "\t<testcase name=\"" + name + "\" classname=\"" + name + "\" time=\"0.01\" status=\"" + c.status +
-         "\">\n" + c.inner + "</system-out>\n\t</testcase>\n";
+  return "\t<testcase name=\"" + name + "\" classname=\"" + name + "\" time=\"0.01\" status=\"" + c.status + "\">\n" +
+         c.inner + "</system-out>\n\t</testcase>\n";
 }
 
 std::string Tally(const std::string& junit) {
@@ -40,10 +40,11 @@ std::string Tally(const std::string& junit) {
 
 const Case kPassed{"run", "\t\t<system-out>Running main()\n[  PASSED  ] 1 test.\n"};
 const Case kFailed{"fail", "\t\t<failure message=\"\"/>\nx.cpp:3: Failure\nFailed\n"};
-const Case kPackageSkip{"notrun",
-                        "\t\t<skipped message=\"SKIP_REGULAR_EXPRESSION_MATCHED\"/>\nx.cpp:4: Skipped\nXvfb missing\n\n"};
-const Case kProcessorSkip{"notrun", "\t\t<skipped message=\"SKIP_REGULAR_EXPRESSION_MATCHED\"/>\nx.cpp:5: Skipped\n"
-                                    "processor: no SIMD kernels on this processor\n\n"};
+const Case kPackageSkip{
+    "notrun", "\t\t<skipped message=\"SKIP_REGULAR_EXPRESSION_MATCHED\"/>\nx.cpp:4: Skipped\nXvfb missing\n\n"};
+const Case kProcessorSkip{"notrun",
+                          "\t\t<skipped message=\"SKIP_REGULAR_EXPRESSION_MATCHED\"/>\nx.cpp:5: Skipped\n"
+                          "processor: no SIMD kernels on this processor\n\n"};
 const Case kNotFound{"notrun", "\t\t<skipped message=\"Unable to find executable\"/>\n"};
 
 TEST(CtestTally, CountsSkipsApartAndNamesThoseThatDoNotDependOnTheProcessor) {

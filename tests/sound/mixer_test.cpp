@@ -18,8 +18,12 @@ using plat::DWORD;
 
 plat::PcmWaveFormat Pcm(int channels, int rate, int bits = 16) {
   auto align = static_cast<plat::WORD>(channels * bits / 8);
-  return {plat::WAVE_FORMAT_PCM, static_cast<plat::WORD>(channels), static_cast<plat::DWORD>(rate),
-          static_cast<plat::DWORD>(rate) * align, align, static_cast<plat::WORD>(bits)};
+  return {plat::WAVE_FORMAT_PCM,
+          static_cast<plat::WORD>(channels),
+          static_cast<plat::DWORD>(rate),
+          static_cast<plat::DWORD>(rate) * align,
+          align,
+          static_cast<plat::WORD>(bits)};
 }
 
 class MixerTest : public ::testing::Test {
@@ -274,7 +278,8 @@ struct SlowTick {
 TEST(TimerTest, KillWaitsForTheCallbackInFlight) {
   for (bool selfKill : {false, true}) {
     SlowTick s;
-    plat::UINT id = plat::timeSetEvent(5, 1, &SlowTick::Proc, reinterpret_cast<plat::DWORD_PTR>(&s), plat::TIME_PERIODIC);
+    plat::UINT id =
+        plat::timeSetEvent(5, 1, &SlowTick::Proc, reinterpret_cast<plat::DWORD_PTR>(&s), plat::TIME_PERIODIC);
     ASSERT_NE(id, 0u);
     if (selfKill) s.selfKill = id;
     while (!s.inside) std::this_thread::sleep_for(std::chrono::milliseconds(1));

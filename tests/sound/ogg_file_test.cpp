@@ -80,8 +80,8 @@ TEST_F(OggFileTest, SecondOpenFailsAndLeavesTheStreamAlone) {
   EXPECT_FALSE(f.Open(path.c_str()));
   EXPECT_EQ(f.Tell(), 1000);
   f.Read(first.data(), 4000, &got);
-  EXPECT_EQ(Bytes(first.begin(), first.end()), Bytes(Reference(44100, 2, 44100).pcm.begin() + 4000,
-                                                    Reference(44100, 2, 44100).pcm.begin() + 8000));
+  EXPECT_EQ(Bytes(first.begin(), first.end()),
+            Bytes(Reference(44100, 2, 44100).pcm.begin() + 4000, Reference(44100, 2, 44100).pcm.begin() + 8000));
 }
 
 TEST_F(OggFileTest, ArchiveEntryStopsAtItsOwnEnd) {

@@ -104,9 +104,7 @@ TEST_F(SoundStress, ChannelsReplacedFadedAndRestartedWhilePlaying) {
         if (VoiceSlots[slot]) (void)VoiceSlots[slot]->IsStopped();
         if (SeSlots[slot]) SeSlots[slot]->Stop();
         break;
-      default:
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
-        break;
+      default: std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000)); break;
     }
   }
   EXPECT_GT(ops, 100);

@@ -86,8 +86,12 @@ class FakeSource : public PcmSource {
 
 plat::PcmWaveFormat Pcm(int channels, int rate, int bits = 16) {
   auto align = static_cast<plat::WORD>(channels * bits / 8);
-  return {plat::WAVE_FORMAT_PCM, static_cast<plat::WORD>(channels), static_cast<plat::DWORD>(rate),
-          static_cast<plat::DWORD>(rate) * align, align, static_cast<plat::WORD>(bits)};
+  return {plat::WAVE_FORMAT_PCM,
+          static_cast<plat::WORD>(channels),
+          static_cast<plat::DWORD>(rate),
+          static_cast<plat::DWORD>(rate) * align,
+          align,
+          static_cast<plat::WORD>(bits)};
 }
 
 // The first virtual millisecond at which the null device (counting 44.1
@@ -129,7 +133,7 @@ TEST_F(StreamBufferTest, BlockSizesFollowTheFormat) {
     plat::PcmWaveFormat format;
     std::uint32_t block;
   } cases[] = {
-      {Pcm(2, 44100), 33076}, {Pcm(1, 44100), 16538}, {Pcm(2, 22050), 16540},
+      {Pcm(2, 44100), 33076}, {Pcm(1, 44100), 16538},   {Pcm(2, 22050), 16540},
       {Pcm(1, 22050), 8268},  {Pcm(1, 11025, 8), 2067},
   };
   for (const auto& c : cases) {
@@ -230,7 +234,7 @@ TEST_F(StreamBufferTest, NotificationRaisedBeforeARestartIsNotCounted) {
 
 TEST_F(StreamBufferTest, EarlyEndStopsAfterTheLastSound) {
   FakeSource src(Pcm(2, 44100), 44100 * 2);  // the header promises 2 s
-  src.endAt = 100000;                          // the data ends after 100,000 B
+  src.endAt = 100000;                        // the data ends after 100,000 B
   StreamBuffer b;
   ASSERT_TRUE(b.Create(device(), &src));
   audio->StartCapture();

@@ -56,7 +56,7 @@ struct Shot {
   long frame;
   std::string image;  // as the runner names it
   std::string name;
-  int x, y, w, h;     // the crop
+  int x, y, w, h;  // the crop
 };
 
 TEST(MessageRun, ThreeStylesTypeWhatTheStoredCropsShow) {
@@ -68,10 +68,10 @@ TEST(MessageRun, ThreeStylesTypeWhatTheStoredCropsShow) {
 
   // Frames chosen from the run's trace: each line waits for its click there.
   const Shot shots[] = {
-      {77, "composite", "window", 80, 12, 164, 64},    // speaker, reading, special cell
-      {153, "layer0", "page_end", 700, 26, 32, 74},    // the page stopped at its mark
-      {230, "layer0", "page", 658, 26, 74, 100},       // both texts, the second one column on
-      {268, "", "letterbox", 362, 526, 78, 30},        // the letterbox on the screen
+      {77, "composite", "window", 80, 12, 164, 64},  // speaker, reading, special cell
+      {153, "layer0", "page_end", 700, 26, 32, 74},  // the page stopped at its mark
+      {230, "layer0", "page", 658, 26, 74, 100},     // both texts, the second one column on
+      {268, "", "letterbox", 362, 526, 78, 30},      // the letterbox on the screen
   };
   headless::RunOptions o;
   o.gameDir = dir.str();
@@ -85,7 +85,7 @@ TEST(MessageRun, ThreeStylesTypeWhatTheStoredCropsShow) {
   if (std::getenv("VELMORA_PRINT_TRACE")) std::cout << trace.str();
 
   const std::string t = trace.str();
-  EXPECT_NE(t.find("\tbacklog\t0\t\t"), std::string::npos);             // the speaker line's row
+  EXPECT_NE(t.find("\tbacklog\t0\t\t"), std::string::npos);  // the speaker line's row
   EXPECT_NE(t.find("\tbacklog\t0\t" + trace::Text("\x96\xBC\x91\x4F")), std::string::npos);
   EXPECT_NE(t.find("\tbacklog\t2\t\t" + trace::Text("\x82\xB3\x82\xB5") + "\t\n"), std::string::npos);
   EXPECT_NE(t.find("\tread\t1\n"), std::string::npos);
@@ -96,8 +96,8 @@ TEST(MessageRun, ThreeStylesTypeWhatTheStoredCropsShow) {
     SCOPED_TRACE(s.name);
     const Pam pam = ReadPam((dir.path() / (s.name + ".pam")).string());
     ASSERT_GT(pam.width, 0);
-    EXPECT_TRUE(SameAsStored(CropText(pam, s.name, s.x, s.y, s.w, s.h), Stored(s.name),
-                             "message_run_" + s.name + ".txt"));
+    EXPECT_TRUE(
+        SameAsStored(CropText(pam, s.name, s.x, s.y, s.w, s.h), Stored(s.name), "message_run_" + s.name + ".txt"));
   }
 }
 

@@ -92,7 +92,6 @@ inline void Store(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-
 // Compares a crop with the stored one (or stores it, with
 // VELMORA_UPDATE_PICTURES set); a mismatch writes what it got as
 // `gotName` beside the test binary.

@@ -24,8 +24,9 @@ void WriteBytes(const TempDir& dir, const std::string& relative, const std::vect
 
 // An opaque 32-bit picture of one colour (0x00RRGGBB).
 void WriteSolid(const TempDir& dir, const std::string& relative, int w, int h, std::uint32_t colour) {
-  WriteBytes(dir, relative,
-             tool::WriteBmpRgb(w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFF000000u | colour), 32));
+  WriteBytes(
+      dir, relative,
+      tool::WriteBmpRgb(w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFF000000u | colour), 32));
 }
 
 // The R, G, B of a PAM snapshot's pixel as 0x00RRGGBB.
@@ -39,7 +40,8 @@ class Pam {
   }
   bool ok() const { return bytes_.size() >= data_ + 800u * 600u * 4u; }
   std::uint32_t At(int x, int y) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + data_ + (static_cast<std::size_t>(y) * 800 + x) * 4);
+    const auto* p =
+        reinterpret_cast<const unsigned char*>(bytes_.data() + data_ + (static_cast<std::size_t>(y) * 800 + x) * 4);
     return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
   }
 

@@ -13,8 +13,8 @@
 #include "frame/play_trace.h"
 #include "platform/clock.h"
 #include "tests/harness/util/temp_dir.h"
-#include "tools/lib/ogg_writer.h"
 #include "tools/lib/movie_writer.h"
+#include "tools/lib/ogg_writer.h"
 #include "tools/run/run_session.h"
 
 using headless::InputEvent;
@@ -46,9 +46,10 @@ std::string RunTrace(const headless::RunOptions& o) {
 TEST(RunInput, ReadsEveryKindAndRefusesTheRest) {
   std::vector<InputEvent> events;
   std::string error;
-  ASSERT_TRUE(headless::ParseInput("# comment\n\n1 click\n2 click 10 20\n3 right\n4 key F12\n5 key KP0\n"
-                                   "6 ctrl down\n7 ctrl up\n8 move 5 6\n9 wheel up\n10 wheel down\n",
-                                   &events, &error))
+  ASSERT_TRUE(
+      headless::ParseInput("# comment\n\n1 click\n2 click 10 20\n3 right\n4 key F12\n5 key KP0\n"
+                           "6 ctrl down\n7 ctrl up\n8 move 5 6\n9 wheel up\n10 wheel down\n",
+                           &events, &error))
       << error;
   ASSERT_EQ(events.size(), 10u);
   EXPECT_FALSE(events[0].hasPoint);
@@ -74,12 +75,12 @@ TEST(RunTrace, TextsAreUtf8WithEscapes) {
   } cases[] = {
       {"abc", "abc"},
       {"a\tb\nc\\d", "a\\tb\\nc\\\\d"},
-      {"\x82\xA0", "\xE3\x81\x82"},      // あ
-      {"\xB1", "\xEF\xBD\xB1"},          // half-width ｱ
-      {"\x81\x94x", "\xEF\xBC\x83x"},    // ＃
-      {"\x82", "\\x82"},                 // a lead byte at the end
+      {"\x82\xA0", "\xE3\x81\x82"},    // あ
+      {"\xB1", "\xEF\xBD\xB1"},        // half-width ｱ
+      {"\x81\x94x", "\xEF\xBC\x83x"},  // ＃
+      {"\x82", "\\x82"},               // a lead byte at the end
       {"\x80\xFD\x01", "\\x80\\xFD\\x01"},
-      {"\x82\x20", "\\x82 "},            // a lead byte without its trail
+      {"\x82\x20", "\\x82 "},  // a lead byte without its trail
   };
   for (const auto& c : cases) EXPECT_EQ(trace::Text(c.in), c.out) << c.in;
 }
@@ -129,9 +130,9 @@ TEST_F(RunGameTest, AFaultShowsItsBoxThenHalts) {
 TEST_F(RunGameTest, AChoiceShowsItsOptionsAndAClickPicksOne) {
   // 0 begin; 4 option "A" -> 35, 13 option "B" -> 47; 22 run choice 3;
   // 26 (unused); 35 vars[0] := 1, end; 47 vars[0] := 2, end.
-  std::vector<std::uint8_t> s{28, 4, 0, 0, 29, 8, 1, 0, 35, 0, 0, 0, 'A', 29, 8, 1, 0, 47, 0, 0, 0, 'B', 27, 4, 3, 0,
-                              1,  4, 0, 0, 0,  0, 0, 0, 0,  4, 8, 0, 0, 1, 0, 0, 0, 1,  4, 0, 0, 4, 8, 0, 0, 2, 0,
-                              0,  0, 1, 4, 0, 0};
+  std::vector<std::uint8_t> s{28, 4,   0,  0, 29, 8, 1, 0, 35, 0, 0, 0, 'A', 29, 8, 1, 0, 47, 0, 0,
+                              0,  'B', 27, 4, 3,  0, 1, 4, 0,  0, 0, 0, 0,   0,  0, 4, 8, 0,  0, 1,
+                              0,  0,   0,  1, 4,  0, 0, 4, 8,  0, 0, 2, 0,   0,  0, 1, 4, 0,  0};
   StoreScript(dir, "c.s", s);
   auto o = Options();
   o.script = "c.s";

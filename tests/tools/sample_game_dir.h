@@ -64,8 +64,10 @@ inline std::filesystem::path SampleGameDir(std::string* error) {
     std::error_code ec;
     fs::remove(stampFile, ec);
     const ToolOutcome made = RunTool("sample '" + game.string() + "'");
-    if (made.status == 0) std::ofstream(stampFile, std::ios::binary) << stamp;
-    else *error = made.out;
+    if (made.status == 0)
+      std::ofstream(stampFile, std::ios::binary) << stamp;
+    else
+      *error = made.out;
   }
   ::flock(lock, LOCK_UN);
   ::close(lock);

@@ -79,8 +79,8 @@ std::pair<Line, Line> ModeSpan(const std::vector<Line>& lines, int mode) {
   if (at == want.size()) return ::testing::AssertionSuccess();
   std::ostringstream modes;
   for (int m : got) modes << m << ' ';
-  return ::testing::AssertionFailure() << "mode " << want[at] << " (item " << at << ") not reached in order: "
-                                       << modes.str();
+  return ::testing::AssertionFailure() << "mode " << want[at] << " (item " << at
+                                       << ") not reached in order: " << modes.str();
 }
 
 bool HasBacklog(const std::vector<Line>& lines, const std::string& speaker, const std::string& text,
@@ -197,8 +197,8 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   // wait and a voice cut short, the pause, the day logo, both eye-catches,
   // the wait before the cut-scene, the cut-scene played to its end, the text
   // cards, the staff roll, the title.
-  EXPECT_TRUE(InOrder(Modes(lines), {24, 4, 3, 23, 51, 37, 55, 41, 36, 17, 25, 5, 35, 38, 52, 18, 53, 40, 42, 19, 44,
-                                     18, 26, 46, 50, 1}));
+  EXPECT_TRUE(InOrder(Modes(lines), {24, 4,  3,  23, 51, 37, 55, 41, 36, 17, 25, 5,  35,
+                                     38, 52, 18, 53, 40, 42, 19, 44, 18, 26, 46, 50, 1}));
   const auto [cutscene, after] = ModeSpan(lines, ModeCutscene);
   ASSERT_FALSE(after.empty());
   EXPECT_GT(std::stol(after[0]) - std::stol(cutscene[0]), 8800);  // 143.5 s of 16 ms frames
@@ -227,15 +227,16 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
                          "こんにちは、メイです。＄Hello, I'm May: a sprite drawn over the＄background, with a "
                          "voice of my own.",
                          "may0001.ogg"));
-  EXPECT_TRUE(HasBacklog(lines, "メイ", "<漢字<かんじ>には<読<よ>み<仮名<がな>を振れます。＄A reading (ruby) sits over its base.",
+  EXPECT_TRUE(HasBacklog(lines, "メイ",
+                         "<漢字<かんじ>には<読<よ>み<仮名<がな>を振れます。＄A reading (ruby) sits over its base.",
                          "may0002.ogg"));
   EXPECT_TRUE(HasBacklog(lines, "", "（遠くで鐘が鳴った。）", ""));
   EXPECT_TRUE(HasBacklog(lines, "", "※　海を見に行く　※", ""));
   for (const Line& l : OfKind(lines, "backlog")) EXPECT_EQ(l[4].find("レターボックス"), std::string::npos);
   EXPECT_TRUE(HasBacklog(lines, "サヨ", "ここからは画面の演出です。＄From here on: what the screen itself can do.",
                          "say0001.ogg"));
-  EXPECT_TRUE(HasBacklog(lines, "メイ", "声を先に用意して、合図で鳴らします。＄A voice made ready first, played on cue.",
-                         "may0003.ogg"));
+  EXPECT_TRUE(HasBacklog(
+      lines, "メイ", "声を先に用意して、合図で鳴らします。＄A voice made ready first, played on cue.", "may0003.ogg"));
   EXPECT_TRUE(HasBacklog(lines, "メイ",
                          "効果音も先に用意できます。声は途中で止められます。＄A sound can be made ready too, and a "
                          "voice＄cut short.",
@@ -337,10 +338,10 @@ const PictureNeed kNeeds[] = {
     {"system\\ann_base.bmp", 800, 600, false},   {"system\\ann_base02.bmp", 800, 600, false},
     {"system\\ann_base03.bmp", 800, 600, true},  {"system\\ann_moji.bmp", 510, 484, true},
     {"bmp\\noise.bmp", 1200, 1800, true},        {"bmp\\cloud.bmp", 800, 455, true},
-    {"bmp\\bg05a.bmp", 800, 600, false},       {"bmp\\bg10a.bmp", 1600, 600, false},
-    {"bmp\\e001a.bmp", 800, 600, false},       {"bmp\\f002n.bmp", 800, 600, false},
-    {"bmp\\f002j.bmp", 800, 600, false},       {"bmp\\f002k.bmp", 800, 600, false},
-    {"bmp\\f002l.bmp", 800, 600, false},       {"bmp\\f002m.bmp", 800, 600, false},
+    {"bmp\\bg05a.bmp", 800, 600, false},         {"bmp\\bg10a.bmp", 1600, 600, false},
+    {"bmp\\e001a.bmp", 800, 600, false},         {"bmp\\f002n.bmp", 800, 600, false},
+    {"bmp\\f002j.bmp", 800, 600, false},         {"bmp\\f002k.bmp", 800, 600, false},
+    {"bmp\\f002l.bmp", 800, 600, false},         {"bmp\\f002m.bmp", 800, 600, false},
 };
 
 // The cut-scene's cards: the picture as large as its pan's far corner; the
@@ -355,9 +356,9 @@ struct CardNeed {
 };
 
 constexpr CardNeed kCards[] = {
-    {'a', 1068, 865, true, 'a', 128, 44},  {'b', 640, 580, false, 'b', 138, 45}, {'c', 734, 580, false, 'b', 110, 43},
-    {'d', 694, 590, false, 'd', 126, 45},  {'e', 720, 530, true, 'e', 120, 43},  {'f', 614, 580, false, 'f', 108, 43},
-    {'g', 562, 580, false, 'g', 128, 43},  {'h', 564, 580, false, 'h', 120, 43},
+    {'a', 1068, 865, true, 'a', 128, 44}, {'b', 640, 580, false, 'b', 138, 45}, {'c', 734, 580, false, 'b', 110, 43},
+    {'d', 694, 590, false, 'd', 126, 45}, {'e', 720, 530, true, 'e', 120, 43},  {'f', 614, 580, false, 'f', 108, 43},
+    {'g', 562, 580, false, 'g', 128, 43}, {'h', 564, 580, false, 'h', 120, 43},
 };
 
 std::vector<PictureNeed> Needs() {

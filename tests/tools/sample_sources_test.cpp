@@ -84,12 +84,12 @@ picture grey16.bmp 4x1 16
   ASSERT_EQ(pictures.size(), 4u);
   EXPECT_EQ(pictures[0].name, "p.bmp");
   EXPECT_EQ(PixelOf(pictures[0].bmp, 1, 1), 0xFFFF0000u);
-  EXPECT_EQ(PixelOf(pictures[0].bmp, 2, 2), 0u);              // untouched, clear
-  EXPECT_EQ(PixelOf(pictures[0].bmp, 5, 1), 0x80FFFFFFu);     // laid over a clear pixel: its own colour
-  EXPECT_EQ(PixelOf(pictures[0].bmp, 7, 3), 0xFFFF0000u);     // copied from (0, 0)
-  EXPECT_EQ(PixelOf(pictures[1].bmp, 0, 0), 0xFFFF0000u);     // like: the first picture's canvas
+  EXPECT_EQ(PixelOf(pictures[0].bmp, 2, 2), 0u);           // untouched, clear
+  EXPECT_EQ(PixelOf(pictures[0].bmp, 5, 1), 0x80FFFFFFu);  // laid over a clear pixel: its own colour
+  EXPECT_EQ(PixelOf(pictures[0].bmp, 7, 3), 0xFFFF0000u);  // copied from (0, 0)
+  EXPECT_EQ(PixelOf(pictures[1].bmp, 0, 0), 0xFFFF0000u);  // like: the first picture's canvas
   EXPECT_EQ(PixelOf(pictures[1].bmp, 1, 1), 0xFF00FF00u);
-  EXPECT_EQ(PixelOf(pictures[2].bmp, 0, 0) & 0xFF, 0u);       // dark pixels switch first: from the left
+  EXPECT_EQ(PixelOf(pictures[2].bmp, 0, 0) & 0xFF, 0u);  // dark pixels switch first: from the left
   EXPECT_EQ(PixelOf(pictures[2].bmp, 255, 0) & 0xFF, 255u);
   EXPECT_EQ(PixelOf(pictures[2].bmp, 128, 0) & 0xFF, 128u);
   EXPECT_EQ(PixelOf(pictures[3].bmp, 0, 0) & 0xFFFFFF, 0x808080u);  // 5-5-5 keeps 0x80

@@ -43,8 +43,7 @@ void PackRow(int bits, int width, const std::uint32_t* values, std::uint8_t* row
       case 32:
         for (int c = 0; c < 4; ++c) row[4 * x + c] = static_cast<std::uint8_t>(v >> (8 * c));
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -10,15 +10,15 @@ namespace tool {
 
 struct BmpLayout {
   int width = 0;
-  int height = 0;   // written as given; negative makes a top-down file
+  int height = 0;  // written as given; negative makes a top-down file
   int bits = 24;
   // Palette entries 0x00RRGGBB, written as blue, green, red, 0. Empty means
   // 2^bits entries of grey below 16 bits.
   std::vector<std::uint32_t> palette;
-  std::optional<std::uint32_t> clrUsed;      // default: the palette's length (0 when none)
-  std::uint32_t compression = 0;             // 3 writes `masks` after the header
-  std::vector<std::uint32_t> masks;          // three masks with compression 3
-  std::optional<std::uint32_t> offBits;      // default: right after header and palette
+  std::optional<std::uint32_t> clrUsed;  // default: the palette's length (0 when none)
+  std::uint32_t compression = 0;         // 3 writes `masks` after the header
+  std::vector<std::uint32_t> masks;      // three masks with compression 3
+  std::optional<std::uint32_t> offBits;  // default: right after header and palette
 };
 
 // Pixels are given top row first, width x |height| values: palette indices

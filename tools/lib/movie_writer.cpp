@@ -49,7 +49,8 @@ void FillPicture(const MovieSpec& spec, int n, std::vector<std::uint32_t>& rgb, 
   for (int y = 0; y < spec.height; ++y) {
     for (int x = 0; x < spec.width; ++x) {
       std::uint32_t c = rgb[static_cast<std::size_t>(y) * spec.width + x];
-      f->data[0][y * f->linesize[0] + x] = static_cast<std::uint8_t>((66 * r(c) + 129 * g(c) + 25 * b(c) + 128 + 4096) >> 8);
+      f->data[0][y * f->linesize[0] + x] =
+          static_cast<std::uint8_t>((66 * r(c) + 129 * g(c) + 25 * b(c) + 128 + 4096) >> 8);
     }
   }
   for (int y = 0; y < spec.height / 2; ++y) {
@@ -60,7 +61,8 @@ void FillPicture(const MovieSpec& spec, int n, std::vector<std::uint32_t>& rgb, 
         sr += r(c), sg += g(c), sb += b(c);
       }
       sr /= 4, sg /= 4, sb /= 4;
-      f->data[1][y * f->linesize[1] + x] = static_cast<std::uint8_t>((-38 * sr - 74 * sg + 112 * sb + 128 + 32768) >> 8);
+      f->data[1][y * f->linesize[1] + x] =
+          static_cast<std::uint8_t>((-38 * sr - 74 * sg + 112 * sb + 128 + 32768) >> 8);
       f->data[2][y * f->linesize[2] + x] = static_cast<std::uint8_t>((112 * sr - 94 * sg - 18 * sb + 128 + 32768) >> 8);
     }
   }
@@ -197,7 +199,8 @@ bool WriteMovie(const std::string& hostPath, const MovieSpec& spec, std::string*
   Track video, audio;
   const bool sound = spec.toneHz > 0 || !spec.sound.empty();
   bool ok = (!spec.video || MakeVideo(out, spec, video, error)) && (!sound || MakeAudio(out, audio, error));
-  if (ok && !(out->oformat->flags & AVFMT_NOFILE)) ok = (r = avio_open(&out->pb, hostPath.c_str(), AVIO_FLAG_WRITE)) >= 0;
+  if (ok && !(out->oformat->flags & AVFMT_NOFILE))
+    ok = (r = avio_open(&out->pb, hostPath.c_str(), AVIO_FLAG_WRITE)) >= 0;
   bool opened = ok;
   if (ok) ok = (r = avformat_write_header(out, nullptr)) >= 0;
   if (ok) ok = WriteTracks(out, spec, spec.video ? &video : nullptr, sound ? &audio : nullptr);

@@ -14,8 +14,8 @@ struct MovieSpec {
   int width = 64, height = 48;  // even
   int fps = 25;                 // one of MPEG-1's rates: 24, 25, 30, 50 or 60
   int frames = 30;
-  bool video = true;            // false: sound only
-  double toneHz = 440;          // 0: no sound
+  bool video = true;    // false: sound only
+  double toneHz = 440;  // 0: no sound
   // When not empty, the sound track instead of the tone: 44,100 Hz stereo,
   // interleaved, silence after its end.
   std::vector<std::int16_t> sound;

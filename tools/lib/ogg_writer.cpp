@@ -34,8 +34,8 @@ void Drain(vorbis_dsp_state& vd, vorbis_block& vb, ogg_stream_state& os, std::ve
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeOggVorbis(const std::vector<std::int16_t>& pcm, int channels, int rate,
-                                          float quality, int serial) {
+std::vector<std::uint8_t> EncodeOggVorbis(const std::vector<std::int16_t>& pcm, int channels, int rate, float quality,
+                                          int serial) {
   std::vector<std::uint8_t> out;
   if (channels < 1 || rate < 1) return out;
   vorbis_info vi;
@@ -111,8 +111,9 @@ size_t MemRead(void* dst, size_t size, size_t count, void* src) {
 }
 int MemSeek(void* src, ogg_int64_t off, int whence) {
   auto* m = static_cast<MemorySource*>(src);
-  std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<std::int64_t>(m->pos)
-                                                                  : static_cast<std::int64_t>(m->bytes->size());
+  std::int64_t base = whence == SEEK_SET   ? 0
+                      : whence == SEEK_CUR ? static_cast<std::int64_t>(m->pos)
+                                           : static_cast<std::int64_t>(m->bytes->size());
   std::int64_t to = base + off;
   if (to < 0 || to > static_cast<std::int64_t>(m->bytes->size())) return -1;
   m->pos = static_cast<std::size_t>(to);

@@ -26,7 +26,8 @@ Bytes WritePackArchive(const std::vector<PackItem>& items, std::optional<std::in
   const std::size_t indexEnd = kPackHeaderSize + items.size() * sizeof(PackEntry);
   Bytes out(indexEnd, 0);
   std::memcpy(out.data(), kPackMagic, sizeof kPackMagic);
-  PutLittleEndian32(out.data() + 12, static_cast<std::uint32_t>(countOverride.value_or(static_cast<std::int32_t>(items.size()))));
+  PutLittleEndian32(out.data() + 12,
+                    static_cast<std::uint32_t>(countOverride.value_or(static_cast<std::int32_t>(items.size()))));
   for (std::size_t i = 0; i < items.size(); ++i) {
     const PackItem& item = items[i];
     std::uint8_t* e = out.data() + kPackHeaderSize + i * sizeof(PackEntry);

@@ -212,7 +212,9 @@ void CoverSpans(Canvas& c, double top, double bottom, std::uint32_t colour,
         const long s1 = std::min(static_cast<long>(c.width) * kSamples,
                                  static_cast<long>(std::ceil(edges[i + 1] * kSamples - 0.5)));
         for (long s = s0; s < s1; ++s) ++hits[static_cast<std::size_t>(s / kSamples)];
-        if (s1 > s0) lo = std::min<int>(lo, static_cast<int>(s0 / kSamples)), hi = std::max<int>(hi, static_cast<int>((s1 - 1) / kSamples) + 1);
+        if (s1 > s0)
+          lo = std::min<int>(lo, static_cast<int>(s0 / kSamples)),
+          hi = std::max<int>(hi, static_cast<int>((s1 - 1) / kSamples) + 1);
       }
     }
     for (int x = lo; x < hi; ++x)
@@ -309,14 +311,17 @@ void Specks(Canvas& c, Box box, std::uint64_t seed, int count, int size, std::ui
 }
 
 void Clouds(Canvas& c, Box box, std::uint64_t seed, int scale, double cover, std::uint32_t colour) {
-  const ValueNoise coarse(seed, scale), middle(seed + 1, std::max(1, scale / 2)), fine(seed + 2, std::max(1, scale / 4));
+  const ValueNoise coarse(seed, scale), middle(seed + 1, std::max(1, scale / 2)),
+      fine(seed + 2, std::max(1, scale / 4));
   const Box clipped = Clip(c, box);
   for (int y = clipped.y; y < clipped.y + clipped.h; ++y)
     for (int x = clipped.x; x < clipped.x + clipped.w; ++x) {
       // The octaves' mean gathers about 0.5: spread it out again.
-      const double n = std::clamp(((coarse.At(x, y) * 4 + middle.At(x, y) * 2 + fine.At(x, y)) / 7 - 0.5) * 2 + 0.5, 0.0, 1.0);
+      const double n =
+          std::clamp(((coarse.At(x, y) * 4 + middle.At(x, y) * 2 + fine.At(x, y)) / 7 - 0.5) * 2 + 0.5, 0.0, 1.0);
       // Thinned toward the box's edges, so that no cloud is cut off.
-      const double edge = std::min({x - box.x + 0.5, box.x + box.w - x - 0.5, y - box.y + 0.5, box.y + box.h - y - 0.5});
+      const double edge =
+          std::min({x - box.x + 0.5, box.x + box.w - x - 0.5, y - box.y + 0.5, box.y + box.h - y - 0.5});
       const double feather = std::clamp(edge / std::max(1.0, scale / 2.0), 0.0, 1.0);
       const double a = std::clamp((n - cover) / std::max(1e-6, 1 - cover), 0.0, 1.0) * feather;
       if (a > 0) BlendPixel(c, x, y, colour, static_cast<int>(std::lround(a * 255)));
@@ -333,7 +338,8 @@ void Rule(Canvas& c, const RuleSpec& spec) {
   }
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x) {
-      int v = static_cast<int>(std::lround(std::clamp(RuleLevel(spec, x, y, c.width, c.height, cellLevels), 0.0, 1.0) * 255));
+      int v = static_cast<int>(
+          std::lround(std::clamp(RuleLevel(spec, x, y, c.width, c.height, cellLevels), 0.0, 1.0) * 255));
       if (spec.invert) v = 255 - v;
       c.At(x, y) = Pack(255, v, v, v);
     }

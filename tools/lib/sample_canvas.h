@@ -13,7 +13,8 @@ struct Canvas {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
 
-  Canvas(int w, int h, std::uint32_t colour = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, colour) {}
+  Canvas(int w, int h, std::uint32_t colour = 0)
+      : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, colour) {}
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }

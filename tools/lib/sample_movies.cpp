@@ -134,8 +134,8 @@ std::vector<std::string> Interpolate(const std::vector<std::string>& words, doub
   return out;
 }
 
-bool MakeSampleMovies(const std::string& description, const std::string& soundDescription,
-                      const std::string& gameDir, std::vector<SampleMovie>* out, std::string* error) {
+bool MakeSampleMovies(const std::string& description, const std::string& soundDescription, const std::string& gameDir,
+                      std::vector<SampleMovie>* out, std::string* error) {
   std::vector<Movie> movies;
   if (!ReadMovies(description, &movies, error)) return false;
   for (const Movie& m : movies) {

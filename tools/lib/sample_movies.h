@@ -21,8 +21,8 @@ struct SampleMovie {
 };
 
 // Writes every movie under `gameDir`; false with the reason in `error`.
-bool MakeSampleMovies(const std::string& description, const std::string& soundDescription,
-                      const std::string& gameDir, std::vector<SampleMovie>* out, std::string* error);
+bool MakeSampleMovies(const std::string& description, const std::string& soundDescription, const std::string& gameDir,
+                      std::vector<SampleMovie>* out, std::string* error);
 
 // A statement's words with every {A..B} replaced by its value at t (0..1).
 std::vector<std::string> Interpolate(const std::vector<std::string>& words, double t, std::string* error);

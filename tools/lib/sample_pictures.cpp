@@ -28,11 +28,11 @@ PointF ReadPoint(WordReader& r) {
 }
 
 const std::map<std::string, RuleKind>& RuleKinds() {
-  static const std::map<std::string, RuleKind> kinds{
-      {"linear", RuleKind::kLinear}, {"radial", RuleKind::kRadial}, {"diamond", RuleKind::kDiamond},
-      {"blinds", RuleKind::kBlinds}, {"checker", RuleKind::kChecker}, {"spiral", RuleKind::kSpiral},
-      {"random", RuleKind::kRandom}, {"clock", RuleKind::kClock},     {"waves", RuleKind::kWaves},
-      {"circles", RuleKind::kCircles}};
+  static const std::map<std::string, RuleKind> kinds{{"linear", RuleKind::kLinear},   {"radial", RuleKind::kRadial},
+                                                     {"diamond", RuleKind::kDiamond}, {"blinds", RuleKind::kBlinds},
+                                                     {"checker", RuleKind::kChecker}, {"spiral", RuleKind::kSpiral},
+                                                     {"random", RuleKind::kRandom},   {"clock", RuleKind::kClock},
+                                                     {"waves", RuleKind::kWaves},     {"circles", RuleKind::kCircles}};
   return kinds;
 }
 
@@ -135,35 +135,41 @@ void DrawIfGood(WordReader& r, DrawFn draw) {
 // The drawing statements by name; each reads its words in order.
 const std::map<std::string, DrawingFn>& Drawings() {
   static const std::map<std::string, DrawingFn> table{
-      {"fill", [](Canvas& c, WordReader& r) {
+      {"fill",
+       [](Canvas& c, WordReader& r) {
          const std::uint32_t colour = r.Colour("colour");
          DrawIfGood(r, [&] { FillBox(c, {0, 0, c.width, c.height}, colour); });
        }},
-      {"box", [](Canvas& c, WordReader& r) {
+      {"box",
+       [](Canvas& c, WordReader& r) {
          const Box b = ReadBox(r);
          const std::uint32_t colour = r.Colour("colour");
          DrawIfGood(r, [&] { FillBox(c, b, colour); });
        }},
-      {"rect", [](Canvas& c, WordReader& r) {
+      {"rect",
+       [](Canvas& c, WordReader& r) {
          const Box b = ReadBox(r);
          const std::uint32_t colour = r.Colour("colour");
          DrawIfGood(r, [&] { Rectangle(c, b, colour); });
        }},
       {"vgrad", [](Canvas& c, WordReader& r) { Gradient(c, r, true); }},
       {"hgrad", [](Canvas& c, WordReader& r) { Gradient(c, r, false); }},
-      {"radial", [](Canvas& c, WordReader& r) {
+      {"radial",
+       [](Canvas& c, WordReader& r) {
          const PointF p = ReadPoint(r);
          const double radius = r.Number("radius");
          const std::uint32_t inner = r.Colour("inner colour"), outer = r.Colour("outer colour");
          DrawIfGood(r, [&] { RadialGradient(c, p.x, p.y, radius, inner, outer); });
        }},
-      {"frame", [](Canvas& c, WordReader& r) {
+      {"frame",
+       [](Canvas& c, WordReader& r) {
          const Box b = ReadBox(r);
          const int t = r.Int("thickness");
          const std::uint32_t colour = r.Colour("colour");
          DrawIfGood(r, [&] { Frame(c, b, t, colour); });
        }},
-      {"round", [](Canvas& c, WordReader& r) {
+      {"round",
+       [](Canvas& c, WordReader& r) {
          const Box b = ReadBox(r);
          const double radius = r.Number("radius");
          const std::uint32_t colour = r.Colour("colour");
@@ -171,26 +177,30 @@ const std::map<std::string, DrawingFn>& Drawings() {
        }},
       {"disc", [](Canvas& c, WordReader& r) { EllipseStatement(c, r, true); }},
       {"ellipse", [](Canvas& c, WordReader& r) { EllipseStatement(c, r, false); }},
-      {"ring", [](Canvas& c, WordReader& r) {
+      {"ring",
+       [](Canvas& c, WordReader& r) {
          const PointF p = ReadPoint(r);
          const double radius = r.Number("radius"), t = r.Number("thickness");
          const std::uint32_t colour = r.Colour("colour");
          DrawIfGood(r, [&] { Ring(c, p.x, p.y, radius, t, colour); });
        }},
-      {"line", [](Canvas& c, WordReader& r) {
+      {"line",
+       [](Canvas& c, WordReader& r) {
          const PointF a = ReadPoint(r), b = ReadPoint(r);
          const double t = r.Number("thickness");
          const std::uint32_t colour = r.Colour("colour");
          DrawIfGood(r, [&] { Line(c, a, b, t, colour); });
        }},
-      {"poly", [](Canvas& c, WordReader& r) {
+      {"poly",
+       [](Canvas& c, WordReader& r) {
          const std::uint32_t colour = r.Colour("colour");
          std::vector<PointF> points;
          while (r.More() && r.ok()) points.push_back(ReadPoint(r));
          if (points.size() < 3) r.Fail("a polygon needs three points");
          DrawIfGood(r, [&] { Polygon(c, points, colour); });
        }},
-      {"star", [](Canvas& c, WordReader& r) {
+      {"star",
+       [](Canvas& c, WordReader& r) {
          const PointF p = ReadPoint(r);
          const double radius = r.Number("radius");
          const int tips = r.Int("tips");
@@ -202,18 +212,21 @@ const std::map<std::string, DrawingFn>& Drawings() {
       {"ctext", [](Canvas& c, WordReader& r) { DrawTextStatement(c, r, 'c'); }},
       {"rtext", [](Canvas& c, WordReader& r) { DrawTextStatement(c, r, 'r'); }},
       {"vtext", DrawColumn},
-      {"grain", [](Canvas& c, WordReader& r) {
+      {"grain",
+       [](Canvas& c, WordReader& r) {
          const Box b = ReadBox(r);
          const int seed = r.Int("seed"), amount = r.Int("amount");
          DrawIfGood(r, [&] { Grain(c, b, static_cast<std::uint64_t>(seed), amount); });
        }},
-      {"specks", [](Canvas& c, WordReader& r) {
+      {"specks",
+       [](Canvas& c, WordReader& r) {
          const Box b = ReadBox(r);
          const int seed = r.Int("seed"), count = r.Int("count"), size = r.Int("size");
          const std::uint32_t colour = r.Colour("colour");
          DrawIfGood(r, [&] { Specks(c, b, static_cast<std::uint64_t>(seed), count, size, colour); });
        }},
-      {"clouds", [](Canvas& c, WordReader& r) {
+      {"clouds",
+       [](Canvas& c, WordReader& r) {
          const Box b = ReadBox(r);
          const int seed = r.Int("seed"), scale = r.Int("scale");
          const double cover = r.Number("cover");
@@ -252,7 +265,6 @@ void Finish(Building& b, std::map<std::string, Canvas>& made, std::vector<Sample
   made.emplace(b.name, *b.canvas);
   b.canvas.reset();
 }
-
 
 // One statement of a description: a new picture, `like` or a drawing.
 bool Statement(Building& current, const DescriptionLine& line, std::map<std::string, Canvas>& made,

@@ -50,7 +50,6 @@ bool DrawStatement(Canvas& canvas, const DescriptionLine& line, std::string* err
 // The pictures of the description files, in order (a `like` may name a
 // picture of an earlier file); false with "FILE: line N: ..." in `error` on a
 // bad description.
-bool MakeSamplePictures(const std::vector<DescriptionFile>& files, std::vector<SamplePicture>* out,
-                        std::string* error);
+bool MakeSamplePictures(const std::vector<DescriptionFile>& files, std::vector<SamplePicture>* out, std::string* error);
 
 }  // namespace tool

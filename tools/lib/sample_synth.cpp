@@ -99,8 +99,10 @@ bool NoteHz(const std::string& name, double* hz) {
   if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return false;
   int semitone = kSemitone[name[0] - 'A'];
   std::size_t i = 1;
-  if (name[i] == '#') ++semitone, ++i;
-  else if (name[i] == 'b') --semitone, ++i;
+  if (name[i] == '#')
+    ++semitone, ++i;
+  else if (name[i] == 'b')
+    --semitone, ++i;
   if (i + 1 != name.size() || name[i] < '0' || name[i] > '8') return false;
   const int midi = (name[i] - '0' + 1) * 12 + semitone;
   *hz = 440 * std::pow(2.0, (midi - 69) / 12.0);
@@ -108,9 +110,7 @@ bool NoteHz(const std::string& name, double* hz) {
 }
 
 Mix::Mix(int rate, double seconds)
-    : rate_(rate),
-      left_(static_cast<std::size_t>(std::max(0.0, seconds) * rate)),
-      right_(left_.size()) {}
+    : rate_(rate), left_(static_cast<std::size_t>(std::max(0.0, seconds) * rate)), right_(left_.size()) {}
 
 void Mix::Add(std::size_t frame, double value, double pan) {
   if (frame >= left_.size()) return;
@@ -145,7 +145,8 @@ void Mix::AddNote(Instrument instrument, const Note& note, double level, double 
       case Instrument::kSaw: v = Harmonics(phase, hz, rate_, false); break;
       case Instrument::kPad:
         v = (Harmonics(phase, hz, rate_, false) + Harmonics(std::fmod(phase * 1.004, 1.0), hz, rate_, false) +
-             std::sin(kTau * phase * 0.5)) / 3;
+             std::sin(kTau * phase * 0.5)) /
+            3;
         break;
       case Instrument::kBell: v = std::sin(kTau * phase + 2.5 * std::exp(-3 * t) * std::sin(kTau * 3.5 * phase)); break;
       case Instrument::kPluck: {
@@ -154,7 +155,9 @@ void Mix::AddNote(Instrument instrument, const Note& note, double level, double 
         string[i] = 0.498 * (string[i] + string[j]);
         break;
       }
-      case Instrument::kBass: v = 0.8 * std::sin(kTau * phase) + 0.3 * std::sin(kTau * 2 * phase) * std::exp(-8 * t); break;
+      case Instrument::kBass:
+        v = 0.8 * std::sin(kTau * phase) + 0.3 * std::sin(kTau * 2 * phase) * std::exp(-8 * t);
+        break;
       case Instrument::kOrgan:
         v = 0.6 * std::sin(kTau * phase) + 0.3 * std::sin(kTau * 2 * phase) + 0.15 * std::sin(kTau * 3 * phase) +
             0.1 * std::sin(kTau * 4 * phase);

@@ -8,7 +8,21 @@
 
 namespace tool {
 
-enum class Instrument { kSine, kTriangle, kSquare, kSaw, kPad, kBell, kPluck, kBass, kOrgan, kNoise, kKick, kSnare, kHat };
+enum class Instrument {
+  kSine,
+  kTriangle,
+  kSquare,
+  kSaw,
+  kPad,
+  kBell,
+  kPluck,
+  kBass,
+  kOrgan,
+  kNoise,
+  kKick,
+  kSnare,
+  kHat
+};
 
 // The instrument named in a description; false for an unknown name.
 bool InstrumentNamed(const std::string& name, Instrument* out);

@@ -64,7 +64,8 @@ Coverage Render(const std::vector<std::string>& chars, int height, int advance, 
 void Lay(Canvas& canvas, const Coverage& c, int x0, int y0, std::uint32_t colour) {
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
-      if (const int v = c.level[static_cast<std::size_t>(y) * c.width + x]) BlendPixel(canvas, x0 + x, y0 + y, colour, v);
+      if (const int v = c.level[static_cast<std::size_t>(y) * c.width + x])
+        BlendPixel(canvas, x0 + x, y0 + y, colour, v);
 }
 
 }  // namespace
@@ -85,7 +86,8 @@ void DrawText(Canvas& canvas, int x, int y, const std::string& utf8, const TextS
     const int r = std::max(1, style.outlineWidth);
     for (int dy = -r; dy <= r; ++dy)
       for (int dx = -r; dx <= r; ++dx)
-        if ((dx || dy) && dx * dx + dy * dy <= r * r + r) Lay(canvas, c, x - margin + dx, y - margin + dy, *style.outline);
+        if ((dx || dy) && dx * dx + dy * dy <= r * r + r)
+          Lay(canvas, c, x - margin + dx, y - margin + dy, *style.outline);
   }
   Lay(canvas, c, x - margin, y - margin, style.colour);
 }

@@ -25,15 +25,11 @@ std::int64_t ReadField(const Bytes& b, std::size_t at, OperandType type) {
   std::uint32_t v = 0;
   for (int i = 0; i < width; ++i) v |= static_cast<std::uint32_t>(b[at + i]) << (8 * i);
   switch (type) {
-    case OperandType::kI8:
-      return static_cast<std::int8_t>(v);
-    case OperandType::kI16:
-      return static_cast<std::int16_t>(v);
+    case OperandType::kI8: return static_cast<std::int8_t>(v);
+    case OperandType::kI16: return static_cast<std::int16_t>(v);
     case OperandType::kI32:
-    case OperandType::kTarget:
-      return static_cast<std::int32_t>(v);
-    default:
-      return v;
+    case OperandType::kTarget: return static_cast<std::int32_t>(v);
+    default: return v;
   }
 }
 

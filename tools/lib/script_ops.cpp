@@ -151,30 +151,21 @@ const ScriptOp kOps[] = {
 int OperandWidth(OperandType type) {
   switch (type) {
     case OperandType::kU8:
-    case OperandType::kI8:
-      return 1;
+    case OperandType::kI8: return 1;
     case OperandType::kU16:
-    case OperandType::kI16:
-      return 2;
-    default:
-      return 4;
+    case OperandType::kI16: return 2;
+    default: return 4;
   }
 }
 
 StringField StringFieldOf(StringLength where) {
   switch (where) {
-    case StringLength::kNone:
-      return {0, 0};
-    case StringLength::kB2:
-      return {2, 1};
-    case StringLength::kB3:
-      return {3, 1};
-    case StringLength::kByte7:
-      return {7, 1};
-    case StringLength::kByte8:
-      return {8, 1};
-    case StringLength::kU16At8:
-      return {8, 2};
+    case StringLength::kNone: return {0, 0};
+    case StringLength::kB2: return {2, 1};
+    case StringLength::kB3: return {3, 1};
+    case StringLength::kByte7: return {7, 1};
+    case StringLength::kByte8: return {8, 1};
+    case StringLength::kU16At8: return {8, 2};
   }
   return {0, 0};
 }

@@ -47,8 +47,8 @@ std::vector<std::uint8_t> MakeWav(const std::vector<std::int16_t>& pcm) {
   put(4, 36 + dataBytes, 4);
   std::memcpy(&out[8], "WAVEfmt ", 8);
   put(16, 16, 4);
-  put(20, 1, 2);              // PCM
-  put(22, 2, 2);              // stereo
+  put(20, 1, 2);  // PCM
+  put(22, 2, 2);  // stereo
   put(24, 44100, 4);
   put(28, 44100 * 4, 4);
   put(32, 4, 2);

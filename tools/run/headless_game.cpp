@@ -6,16 +6,15 @@
 #include "frame/scene_state.h"
 #include "frame/winmain.h"
 #include "platform/fake/fake_files.h"
-#include "platform/random.h"
 #include "platform/ffmpeg/ffmpeg_movie.h"
+#include "platform/random.h"
 #include "sound/sound_device.h"
 
 namespace headless {
 
 // The fakes, installed in this order and removed in the reverse one.
 struct HeadlessGame::Services {
-  explicit Services(const GameOptions& options)
-      : clock(options.clockStart), audio(&*clock), root(options.gameDir) {}
+  explicit Services(const GameOptions& options) : clock(options.clockStart), audio(&*clock), root(options.gameDir) {}
   plat::ScopedFakeClock clock;
   plat::NullAudio audio;
   plat::ScopedFakeGlyphs glyphs;

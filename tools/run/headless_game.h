@@ -31,8 +31,8 @@ enum class Timing {
 };
 
 struct GameOptions {
-  std::string gameDir;            // host directory that c:\game stands for
-  std::uint32_t clockStart = 0;   // to test the 2^32 wrap
+  std::string gameDir;           // host directory that c:\game stands for
+  std::uint32_t clockStart = 0;  // to test the 2^32 wrap
   Timing timing = Timing::kAlwaysOneMore;
   // kOneWithoutSleep: a frame lasts at least this long, its sleeps and then
   // the rest (1: a frame without a sleep takes 1 ms; 16: a 60 Hz display's).

@@ -81,8 +81,7 @@ bool ParseLine(std::istringstream& in, InputEvent* e) {
 
 class Session {
  public:
-  Session(const RunOptions& options, std::ostream& out)
-      : options_(options), out_(out), game_(GameOptionsOf(options)) {
+  Session(const RunOptions& options, std::ostream& out) : options_(options), out_(out), game_(GameOptionsOf(options)) {
     trace::SetSink(&Session::Sink, this);
     game_.glyphs().ServeBlockGlyphs(true);
     game_.dialogs().SetDefaultAnswer(options.answerCancel ? plat::IDCANCEL : plat::IDOK);
@@ -299,9 +298,7 @@ class Session {
 
 }  // namespace
 
-bool IsSnapshotImage(const std::string& name) {
-  return name == "composite" || name == "back" || LayerOf(name) >= 0;
-}
+bool IsSnapshotImage(const std::string& name) { return name == "composite" || name == "back" || LayerOf(name) >= 0; }
 
 bool ParseInput(const std::string& text, std::vector<InputEvent>* events, std::string* error) {
   std::istringstream lines(text);

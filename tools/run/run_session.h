@@ -69,7 +69,7 @@ bool IsSnapshotImage(const std::string& name);
 
 struct RunOptions {
   std::string gameDir;
-  std::string script;          // CP932; "" starts as the program starts
+  std::string script;  // CP932; "" starts as the program starts
   long frames = 100000;
   std::vector<InputEvent> input;
   std::uint32_t clickEvery = 0;  // ms of virtual time; 0 for none
