@@ -70,9 +70,11 @@ enum : int {
 };
 
 // The largest buffer a memory file or a decoding stage allocates; a size
-// above it is treated as a failed allocation (1 MiB in fuzz builds, where
-// touching the pages of larger ones would halve the fuzzer's speed).
-inline constexpr std::uint32_t kMaxMemoryFileSize = plat::kFuzzingBuild ? 1u << 20 : 64u << 20;
+// above it is treated as a failed allocation (256 KiB in fuzz builds: a
+// fuzzer's few kilobytes of input decode to as much as a stage is allowed,
+// and every such input would otherwise cost the pages and the decoding of a
+// mebibyte).
+inline constexpr std::uint32_t kMaxMemoryFileSize = plat::kFuzzingBuild ? 256u << 10 : 64u << 20;
 
 class MemoryFile : public FileBase {
  public:
