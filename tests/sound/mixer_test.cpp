@@ -9,6 +9,7 @@
 #include "platform/fake/null_audio.h"
 #include "platform/threads.h"
 #include "platform/timers.h"
+#include "tests/sound/pcm_format.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@ namespace {
 
 using plat::DWORD;
 
-plat::PcmWaveFormat Pcm(int channels, int rate, int bits = 16) {
-  auto align = static_cast<plat::WORD>(channels * bits / 8);
-  return {plat::WAVE_FORMAT_PCM,
-          static_cast<plat::WORD>(channels),
-          static_cast<plat::DWORD>(rate),
-          static_cast<plat::DWORD>(rate) * align,
-          align,
-          static_cast<plat::WORD>(bits)};
-}
+using sound_test::Pcm;
 
 class MixerTest : public ::testing::Test {
  protected:

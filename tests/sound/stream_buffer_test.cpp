@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sound/ogg_file.h"
+#include "tests/sound/pcm_format.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace sound_test {
@@ -84,15 +85,7 @@ class FakeSource : public PcmSource {
   bool held = false, released = false;
 };
 
-plat::PcmWaveFormat Pcm(int channels, int rate, int bits = 16) {
-  auto align = static_cast<plat::WORD>(channels * bits / 8);
-  return {plat::WAVE_FORMAT_PCM,
-          static_cast<plat::WORD>(channels),
-          static_cast<plat::DWORD>(rate),
-          static_cast<plat::DWORD>(rate) * align,
-          align,
-          static_cast<plat::WORD>(bits)};
-}
+using sound_test::Pcm;
 
 // The first virtual millisecond at which the null device (counting 44.1
 // frames per ms from time 0) has moved a 44,100 Hz stereo buffer started at
