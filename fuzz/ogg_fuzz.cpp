@@ -4,7 +4,9 @@
 // fields, whole pages) and writes each with its segment table and CRC worked
 // out again, so that changed streams get past the page check into the
 // decoder and our callbacks; now and then a page keeps a stale CRC.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -34,13 +36,14 @@ void MutatePiece(Random& rng, OggPage& page) {
   std::size_t at = 0;
   for (std::size_t i = 0; i < which; ++i) at += page.pieces[i];
   const std::size_t size = page.pieces[which];
-  const auto from = page.body.begin() + static_cast<std::ptrdiff_t>(at);
-  Bytes piece(from, from + static_cast<std::ptrdiff_t>(size));
-  piece.resize(size + 64 + size / 4);
-  piece.resize(LLVMFuzzerMutate(piece.data(), size, piece.size()));
-  page.body.erase(from, from + static_cast<std::ptrdiff_t>(size));
-  page.body.insert(page.body.begin() + static_cast<std::ptrdiff_t>(at), piece.begin(), piece.end());
-  page.pieces[which] = piece.size();
+  // Mutated in place, with room to grow opened behind it and closed after.
+  const std::size_t room = 64 + size / 4;
+  const auto end = static_cast<std::ptrdiff_t>(at + size);
+  page.body.insert(page.body.begin() + end, room, 0);
+  const std::size_t n = LLVMFuzzerMutate(page.body.data() + at, size, size + room);
+  page.body.erase(page.body.begin() + static_cast<std::ptrdiff_t>(at + n), page.body.begin() + end +
+                  static_cast<std::ptrdiff_t>(room));
+  page.pieces[which] = n;
 }
 
 void MutateHeader(Random& rng, OggPage& page, const std::vector<OggPage>& pages) {
@@ -91,7 +94,8 @@ std::size_t Emit(Random& rng, std::vector<OggPage>& pages, std::uint8_t* out, st
   std::size_t total = 0;
   std::size_t keep = 0;
   for (; keep < pages.size(); ++keep) {
-    const std::size_t size = 27 + fuzz::Lacing(&pages[keep]).size() + pages[keep].body.size();
+    std::uint8_t lacing[fuzz::kMaxSegments];
+    const std::size_t size = 27 + fuzz::Lacing(&pages[keep], lacing) + pages[keep].body.size();
     if (keep > 0 && total + size > maxSize) break;
     total += size;
   }
@@ -108,14 +112,15 @@ std::size_t Emit(Random& rng, std::vector<OggPage>& pages, std::uint8_t* out, st
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
                                                unsigned int seed) {
   Random rng(seed);
-  std::vector<OggPage> pages = fuzz::ParseOggPages(data, size);
+  std::vector<OggPage> pages;
   // Bytes without pages, and now and then any stream, are mutated as bytes;
   // whatever pages result get their CRCs.
-  if (pages.empty() || Pick(rng, 16) == 0) {
+  if (fuzz::CountOggPages(data, size) == 0 || Pick(rng, 16) == 0) {
     size = LLVMFuzzerMutate(data, size, maxSize);
     pages = fuzz::ParseOggPages(data, size);
     if (pages.empty()) return size;
   } else {
+    pages = fuzz::ParseOggPages(data, size);
     MutatePages(rng, pages);
   }
   return Emit(rng, pages, data, maxSize);
@@ -126,12 +131,17 @@ extern "C" std::size_t LLVMFuzzerCustomCrossOver(const std::uint8_t* data1, std:
                                                  const std::uint8_t* data2, std::size_t size2, std::uint8_t* out,
                                                  std::size_t maxOutSize, unsigned int seed) {
   Random rng(seed);
-  std::vector<OggPage> first = fuzz::ParseOggPages(data1, size1);
-  std::vector<OggPage> second = fuzz::ParseOggPages(data2, size2);
-  if (first.empty() || second.empty()) return 0;
-  first.resize(1 + Pick(rng, first.size()));
-  first.insert(first.end(), second.begin() + static_cast<std::ptrdiff_t>(Pick(rng, second.size())), second.end());
-  return Emit(rng, first, out, maxOutSize);
+  const std::size_t pages1 = fuzz::CountOggPages(data1, size1);
+  const std::size_t pages2 = fuzz::CountOggPages(data2, size2);
+  if (pages1 == 0 || pages2 == 0) return 0;
+  // Only the pages that are kept are taken apart.
+  const std::size_t keep = 1 + Pick(rng, pages1);
+  const std::size_t from = Pick(rng, pages2);
+  std::vector<OggPage> pages = fuzz::ParseOggPages(data1, size1, 0, keep);
+  std::vector<OggPage> tail = fuzz::ParseOggPages(data2, size2, from);
+  pages.reserve(pages.size() + tail.size());
+  std::move(tail.begin(), tail.end(), std::back_inserter(pages));
+  return Emit(rng, pages, out, maxOutSize);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace fuzz {
@@ -26,14 +27,22 @@ struct OggPage {
   bool open = false;
 };
 
+// A page's segment table holds at most this many values.
+constexpr std::size_t kMaxSegments = 255;
+
+// How many whole pages ParseOggPages finds in `data`.
+std::size_t CountOggPages(const std::uint8_t* data, std::size_t size);
+
 // The whole pages from the start of `data` (bytes before "OggS" and after
-// the last whole page are dropped).
-std::vector<OggPage> ParseOggPages(const std::uint8_t* data, std::size_t size);
+// the last whole page are dropped): `count` of them at most, after the first
+// `skip`.
+std::vector<OggPage> ParseOggPages(const std::uint8_t* data, std::size_t size, std::size_t skip = 0,
+                                   std::size_t count = std::numeric_limits<std::size_t>::max());
 
 // The segment values that carry the page's pieces (an open last piece is
-// rounded down to whole segments), at most 255 of them: pieces that do not
-// fit are cut, from the body too.
-Bytes Lacing(OggPage* page);
+// rounded down to whole segments), written to `table`, and how many there
+// are, at most kMaxSegments: pieces that do not fit are cut, from the body too.
+std::size_t Lacing(OggPage* page, std::uint8_t (&table)[kMaxSegments]);
 
 // The pages as a stream, each with its segment table and its CRC computed;
 // `staleCrc` (an index, or -1) keeps that page's CRC as read.
