@@ -29,11 +29,20 @@ class BitReader {
     pos_ += static_cast<std::uint64_t>(n);
     return v;
   }
-  std::uint32_t ReadBit() {
-    const std::uint64_t at = pos_++;
-    return at < bits_ ? (data_[at >> 3] >> (at & 7)) & 1 : 0;
-  }
   void Skip(std::uint64_t n) { pos_ = n > bits_ - std::min(pos_, bits_) ? bits_ + 1 : pos_ + n; }
+  // Past `count` one-bit flags, each set one followed by `extra` bits; stops
+  // once past the end. The position is kept in a local: this runs once per
+  // codebook entry.
+  void SkipFlagged(std::uint32_t count, std::uint64_t extra) {
+    std::uint64_t pos = pos_;
+    const std::uint64_t end = bits_;
+    for (std::uint32_t i = 0; i < count && pos <= end; ++i) {
+      const bool set = pos < end && (data_[pos >> 3] >> (pos & 7) & 1);
+      ++pos;
+      if (set) pos = extra > end - pos ? end + 1 : pos + extra;
+    }
+    pos_ = pos;
+  }
   bool Past() const { return pos_ > bits_; }
 
  private:
@@ -76,8 +85,7 @@ bool SkipLengths(BitReader& bits, std::uint32_t entries) {
       at += run;
     }
   } else if (bits.Read(1)) {  // sparse: a flag before each length
-    for (std::uint32_t i = 0; i < entries && !bits.Past(); ++i)
-      if (bits.ReadBit()) bits.Skip(5);
+    bits.SkipFlagged(entries, 5);
   } else {
     bits.Skip(std::uint64_t{entries} * 5);
   }
@@ -174,6 +182,28 @@ bool NextPage(ogg_sync_state* sync, void* source, const ov_callbacks& io, ogg_pa
   }
 }
 
+// The page and stream states the scans below read with, made once per check
+// and reset for each scan.
+class PageStates {
+ public:
+  PageStates() {
+    ogg_sync_init(&sync);
+    ogg_stream_init(&stream, 0);
+  }
+  ~PageStates() {
+    ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+  }
+  PageStates(const PageStates&) = delete;
+  PageStates& operator=(const PageStates&) = delete;
+  void Reset() {
+    ogg_sync_reset(&sync);
+    ogg_stream_reset_serialno(&stream, 0);
+  }
+  ogg_sync_state sync;
+  ogg_stream_state stream;
+};
+
 struct LinkScan {
   bool usable = true;
   bool firstDone = false;         // the first link's headers were all read
@@ -181,16 +211,15 @@ struct LinkScan {
 };
 
 // The headers of the first link, or of every link with `allLinks`.
-LinkScan ScanLinks(void* source, const ov_callbacks& io, bool allLinks) {
+LinkScan ScanLinks(PageStates& states, void* source, const ov_callbacks& io, bool allLinks) {
   LinkScan scan;
   if (io.seek_func(source, 0, SEEK_SET) != 0) {
     scan.usable = false;
     return scan;
   }
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 0);
+  states.Reset();
+  ogg_sync_state& sync = states.sync;
+  ogg_stream_state& stream = states.stream;
   HeaderCheck headers;
   bool previousFirst = false;    // the last page began a logical stream
   bool chosen = false;           // this link's Vorbis stream is known
@@ -238,24 +267,20 @@ LinkScan ScanLinks(void* source, const ov_callbacks& io, bool allLinks) {
     if (!scan.usable) break;
   }
   if (allLinks && (!chosen || !headers.Done())) scan.usable = false;
-  ogg_stream_clear(&stream);
-  ogg_sync_clear(&sync);
   return scan;
 }
 
 // The serial number of the last page in the stream's last 64 KiB (a page is
 // at most that long), as the library looks for it to tell whether more links
 // follow the first.
-std::optional<int> LastPageSerial(void* source, const ov_callbacks& io) {
+std::optional<int> LastPageSerial(PageStates& states, void* source, const ov_callbacks& io) {
   if (io.seek_func(source, 0, SEEK_END) != 0) return std::nullopt;
   const long end = io.tell_func(source);
   if (end < 0 || io.seek_func(source, std::max(0L, end - 65536), SEEK_SET) != 0) return std::nullopt;
-  ogg_sync_state sync;
-  ogg_sync_init(&sync);
+  states.Reset();
   std::optional<int> serial;
   ogg_page page;
-  while (NextPage(&sync, source, io, &page)) serial = ogg_page_serialno(&page);
-  ogg_sync_clear(&sync);
+  while (NextPage(&states.sync, source, io, &page)) serial = ogg_page_serialno(&page);
   return serial;
 }
 
@@ -264,11 +289,12 @@ std::optional<int> LastPageSerial(void* source, const ov_callbacks& io) {
 bool OggSetupsUsable(void* source, const ov_callbacks& io) {
   const long resume = io.tell_func(source);
   if (resume < 0) return false;
-  LinkScan scan = ScanLinks(source, io, false);
+  PageStates states;
+  LinkScan scan = ScanLinks(states, source, io, false);
   if (scan.usable && scan.firstDone) {
-    const std::optional<int> last = LastPageSerial(source, io);
+    const std::optional<int> last = LastPageSerial(states, source, io);
     const auto& first = scan.firstSerials;
-    if (!last || std::find(first.begin(), first.end(), *last) == first.end()) scan = ScanLinks(source, io, true);
+    if (!last || std::find(first.begin(), first.end(), *last) == first.end()) scan = ScanLinks(states, source, io, true);
   }
   return io.seek_func(source, resume, SEEK_SET) == 0 && scan.usable && scan.firstDone;
 }
