@@ -1,7 +1,7 @@
-// Ogg pages taken apart and put back together, for the Ogg target's mutator:
-// a page whose contents were changed is written again with its segment table
-// and CRC worked out anew, so that the change reaches the Vorbis decoder
-// instead of failing the page check.
+// The Ogg target's mutator: Ogg pages taken apart, changed and put back
+// together; a page whose contents were changed is written again with its
+// segment table and CRC worked out anew, so that the change reaches the
+// Vorbis decoder instead of failing the page check.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -47,5 +47,12 @@ std::size_t Lacing(OggPage* page, std::uint8_t (&table)[kMaxSegments]);
 // The pages as a stream, each with its segment table and its CRC computed;
 // `staleCrc` (an index, or -1) keeps that page's CRC as read.
 Bytes WriteOggPages(std::vector<OggPage>& pages, int staleCrc = -1);
+
+// libFuzzer's custom mutator and crossover for Ogg streams: page contents,
+// header fields and whole pages changed; pages of one stream up to a point,
+// then pages of the other from a point.
+std::size_t MutateOggStream(std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed);
+std::size_t CrossOggStreams(const std::uint8_t* data1, std::size_t size1, const std::uint8_t* data2, std::size_t size2,
+                            std::uint8_t* out, std::size_t maxOutSize, unsigned int seed);
 
 }  // namespace fuzz

@@ -294,7 +294,8 @@ bool OggSetupsUsable(void* source, const ov_callbacks& io) {
   if (scan.usable && scan.firstDone) {
     const std::optional<int> last = LastPageSerial(states, source, io);
     const auto& first = scan.firstSerials;
-    if (!last || std::find(first.begin(), first.end(), *last) == first.end()) scan = ScanLinks(states, source, io, true);
+    if (!last || std::find(first.begin(), first.end(), *last) == first.end())
+      scan = ScanLinks(states, source, io, true);
   }
   return io.seek_func(source, resume, SEEK_SET) == 0 && scan.usable && scan.firstDone;
 }
