@@ -87,16 +87,7 @@ void OnDestroy() {
   if (gConfig.fullScreen) ChangeDisplaySettings(nullptr, 0);
   SaveConfig();
   DeleteGlobal(gScene);
-  if (CurrentBgm) CurrentBgm->StopFade();
-  DeleteGlobal(CurrentBgm);
-  for (VoiceChannel*& slot : VoiceSlots) {
-    if (slot) slot->Stop();
-    DeleteGlobal(slot);
-  }
-  for (SeChannel*& slot : SeSlots) {
-    if (slot) slot->StopFade();
-    DeleteGlobal(slot);
-  }
+  DeleteAllChannels();
   DeleteGlobal(TheFontRenderer);
   DeleteGlobal(gMouse);
   DeleteGlobal(gKeyboard);

@@ -21,19 +21,6 @@ void DeleteGlobal(T*& p) {
   delete old;
 }
 
-void StopSounds() {
-  if (CurrentBgm) CurrentBgm->StopFade();
-  DeleteGlobal(CurrentBgm);
-  for (VoiceChannel*& slot : VoiceSlots) {
-    if (slot) slot->Stop();
-    DeleteGlobal(slot);
-  }
-  for (SeChannel*& slot : SeSlots) {
-    if (slot) slot->StopFade();
-    DeleteGlobal(slot);
-  }
-}
-
 // A black 800x600 picture as start-up makes it, in `entry`: `made` (the one
 // made last) cleared while the entry still holds it, else made anew, as
 // play may have replaced or dropped it.
@@ -87,7 +74,7 @@ void FuzzGame::Reset() {
   ScriptEngine* engine = gEngine;
   gEngine = nullptr;
   DeleteGlobal(gScene);
-  StopSounds();
+  DeleteAllChannels();
   for (int i = 1; i < kBackBufferEntry; ++i) DeleteGlobal(ImageTable[i]);
   BlackPicture(ImageTable[0], layer0_, window, false);
   BlackPicture(BackBuffer(), backBuffer_, window, true);

@@ -223,3 +223,25 @@ bool VoiceChannel::Play(bool loop) { return PlayAtLevel(CurrentVolume, loop); }
 void VoiceChannel::SetVolume(int level) { ApplyVolume(CurrentVolume = level); }
 void VoiceChannel::SetCurrentVolume(int level) { CurrentVolume = level; }
 bool VoiceChannel::IsStopped() { return !BufferReady(buffer) || !buffer->IsPlaying(); }
+
+namespace {
+template <class T>
+void DeleteChannel(T*& slot) {
+  T* old = slot;
+  slot = nullptr;
+  delete old;
+}
+}  // namespace
+
+void DeleteAllChannels() {
+  if (CurrentBgm) CurrentBgm->StopFade();
+  DeleteChannel(CurrentBgm);
+  for (VoiceChannel*& slot : VoiceSlots) {
+    if (slot) slot->Stop();
+    DeleteChannel(slot);
+  }
+  for (SeChannel*& slot : SeSlots) {
+    if (slot) slot->StopFade();
+    DeleteChannel(slot);
+  }
+}

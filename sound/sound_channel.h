@@ -121,3 +121,7 @@ class VoiceChannel : public SoundChannel {
 extern BgmChannel* CurrentBgm;
 extern SeChannel* SeSlots[10];
 extern VoiceChannel* VoiceSlots[20];
+
+// Stops the music, every voice and every effect and deletes their channels;
+// the slots then hold null.
+void DeleteAllChannels();
