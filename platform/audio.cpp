@@ -365,12 +365,23 @@ void AudioDevice::Mix(std::int16_t* out, std::size_t frames) {
   std::vector<std::shared_ptr<Event>> fired;
   {
     std::lock_guard lock(m.mutex);
-    if (m.accum.size() < frames * 2) m.accum.resize(frames * 2);
-    std::fill_n(m.accum.begin(), frames * 2, 0);
-    for (auto& slot : m.slots)
-      if (slot && slot->playing && !slot->primary) MixBuffer(*slot, m.accum.data(), frames, m.fired);
-    for (std::size_t i = 0; i < frames * 2; ++i)
-      out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(m.accum[i], -32768, 32767));
+    bool any = false;
+    for (auto& slot : m.slots) {
+      if (!slot || !slot->playing || slot->primary) continue;
+      if (!any) {
+        if (m.accum.size() < frames * 2) m.accum.resize(frames * 2);
+        std::fill_n(m.accum.begin(), frames * 2, 0);
+        any = true;
+      }
+      MixBuffer(*slot, m.accum.data(), frames, m.fired);
+    }
+    // Most of the time nothing plays: silence needs no sum and no clamp.
+    if (!any) {
+      std::fill_n(out, frames * 2, std::int16_t{0});
+    } else {
+      for (std::size_t i = 0; i < frames * 2; ++i)
+        out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(m.accum[i], -32768, 32767));
+    }
     // Signalled under the mixer lock, so that a buffer stopped and reset by
     // its owner after this point never sees a stale notification.
     for (auto& e : m.fired) e->Set();

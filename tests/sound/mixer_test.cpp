@@ -46,7 +46,8 @@ class MixerTest : public ::testing::Test {
     ASSERT_TRUE(b.Unlock(p, n, nullptr, 0));
   }
   std::vector<std::int16_t> Mix(std::size_t frames) {
-    std::vector<std::int16_t> out(frames * 2);
+    // Not zero, so that a sample the mixer leaves unwritten shows.
+    std::vector<std::int16_t> out(frames * 2, 0x5A5A);
     device->Mix(out.data(), frames);
     return out;
   }
@@ -141,6 +142,18 @@ TEST_F(MixerTest, CursorWrapsAndNotificationsFireWhenPassed) {
   Mix(500);
   EXPECT_EQ(Cursor(*b), c);
   EXPECT_FALSE(at40->IsSet() || last->IsSet());
+}
+
+TEST_F(MixerTest, NothingPlayingMixesSilence) {
+  const std::vector<std::int16_t> silence(2 * 64, 0);
+  EXPECT_EQ(Mix(64), silence);  // no buffer at all
+  auto b = Make(Pcm(2, 44100), 400);
+  Fill(*b, 400, 1000);
+  EXPECT_EQ(Mix(64), silence);  // made, never played
+  ASSERT_TRUE(b->Play(plat::DSBPLAY_LOOPING));
+  EXPECT_EQ(Mix(64)[0], 1000);
+  ASSERT_TRUE(b->Stop());
+  EXPECT_EQ(Mix(64), silence);
 }
 
 TEST_F(MixerTest, LockedRegionPlaysAsSilence) {
