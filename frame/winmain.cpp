@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "resources/program_icon.h"
 
 using namespace plat;
 
@@ -17,6 +18,7 @@ constexpr int kIconResource = 101;
 }
 
 HWND InitInstance(HINSTANCE instance, int show) {
+  if (!FindIconResource(kIconResource)) SetIconResource(kIconResource, ProgramIcon());
   WNDCLASSEX cls;
   cls.style = CS_HREDRAW | CS_VREDRAW;
   cls.lpfnWndProc = WindowProc;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/copy_bytes.h"
@@ -21,6 +22,7 @@ struct State {
   BYTE keys[256] = {};
   UINT nextMessageId = 0xC000;
   std::map<std::string, UINT> registered;
+  std::map<int, IconPicture> icons;
 };
 
 State& S() {
@@ -147,6 +149,13 @@ std::vector<HWND> LiveWindows() {
   return out;
 }
 
+void SetIconResource(int id, IconPicture picture) { S().icons[id] = std::move(picture); }
+
+const IconPicture* FindIconResource(int id) {
+  auto it = S().icons.find(id);
+  return it == S().icons.end() ? nullptr : &it->second;
+}
+
 ATOM RegisterClassEx(const WNDCLASSEX* cls) {
   if (!cls || !cls->lpszClassName || !cls->lpfnWndProc) return 0;
   S().classes[cls->lpszClassName] = *cls;
@@ -165,6 +174,7 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
   w->style = style & ~WS_VISIBLE;
   w->exStyle = exStyle;
   w->proc = cls->second.lpfnWndProc;
+  w->iconResource = cls->second.iconResource;
   w->rect = RECT{x, y, x + width, y + height};
   if (!GetWindowSystem().CreateNative(*w)) return nullptr;
   S().windows.push_back(std::move(owned));

@@ -97,6 +97,19 @@ struct PAINTSTRUCT {
   RECT rcPaint;
 };
 
+// A picture the program carries for a window class's icon, as Windows keeps
+// icons among a program's resources: rows top to bottom, 0xAARRGGBB.
+struct IconPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+};
+// Makes `picture` the program's icon resource `id`; windows made afterwards
+// whose class names that resource show it.
+void SetIconResource(int id, IconPicture picture);
+// The icon resource `id`; null when the program has none by that number.
+const IconPicture* FindIconResource(int id);
+
 struct WNDCLASSEX {
   UINT style = 0;
   WNDPROC lpfnWndProc = nullptr;
@@ -131,7 +144,8 @@ class Window {
   DWORD style = 0;
   DWORD exStyle = 0;
   WNDPROC proc = nullptr;
-  RECT rect;  // outer rectangle in screen coordinates
+  int iconResource = 0;  // the class's icon resource, 0 for none
+  RECT rect;             // outer rectangle in screen coordinates
   bool visible = false;
   bool destroyed = false;
   bool remote = false;  // stands for the window of another process (FindWindow)

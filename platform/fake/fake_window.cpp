@@ -6,12 +6,13 @@ FakeWindowSystem::FakeWindowSystem()
     : modes{DEVMODE{32, 640, 480, 60}, DEVMODE{16, 800, 600, 60}, DEVMODE{32, 800, 600, 60},
             DEVMODE{32, 1024, 768, 60}} {}
 
-bool FakeWindowSystem::CreateNative(Window&) {
+bool FakeWindowSystem::CreateNative(Window& w) {
   if (failNextCreate_) {
     failNextCreate_ = false;
     return false;
   }
   ++creates;
+  icons.push_back(w.iconResource);
   return true;
 }
 

@@ -64,6 +64,7 @@ class FakeWindowSystem final : public WindowSystem {
   std::vector<std::string> raises;  // titles, "other:<name>" for another process
   std::vector<POINT> cursorMoves;
   int creates = 0;
+  std::vector<int> icons;       // the icon resource of each window made
   bool fullScreenMode = false;  // a mode set with CDS_FULLSCREEN is in force
   DEVMODE currentMode;
   std::set<std::string> held;

@@ -26,6 +26,20 @@ bool Captioned(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
 LPARAM ClientPoint(int x, int y) { return MAKELPARAM(x, y); }
 
+// The window's class icon, when the program carries that resource.
+void SetIcon(SDL_Window* window, int resource) {
+  const IconPicture* icon = resource ? FindIconResource(resource) : nullptr;
+  if (!icon || icon->width <= 0 || icon->height <= 0 ||
+      icon->argb.size() != static_cast<std::size_t>(icon->width) * icon->height)
+    return;
+  // SDL copies the pixels; the surface only lends them.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->argb.data()), icon->width,
+                                                      icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+
 }  // namespace
 
 SDL_Window* SdlWindowOf(HWND window) {
@@ -63,6 +77,7 @@ bool SdlWindowSystem::CreateNative(Window& w) {
   n->window = SDL_CreateWindow(Cp932ToUtf8(w.title).c_str(), w.rect.left + f.left, w.rect.top + f.top, kClientWidth,
                                kClientHeight, flags);
   if (!n->window) return false;
+  SetIcon(n->window, w.iconResource);
   // The frame is known before the window is shown, so that the first
   // placement can count it (a window manager frames the window only once
   // shown, and SDL reads the sizes only then).

@@ -239,6 +239,9 @@ TEST_F(RealWindow, WindowSecondStartFullScreenAndClose) {
   EXPECT_TRUE(Has(info, "Width: 800")) << info;
   EXPECT_TRUE(Has(info, "Height: 600")) << info;
   EXPECT_TRUE(Has(info, "Absolute upper-left X:  112")) << info;  // centred on 1024 x 768
+  // The program's icon, as xprop shows an icon.
+  const std::string icon = Capture("xprop -id " + id + " _NET_WM_ICON");
+  EXPECT_TRUE(Has(icon, "Icon (64 x 64):")) << icon.substr(0, 200);
 
   // A second start hands over and leaves one window.
   pid_t second = Spawn({VELMORA_BINARY}, game_dir_.str(), Log());

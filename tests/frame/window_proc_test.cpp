@@ -11,6 +11,7 @@
 #include "frame/winmain.h"
 #include "graphics/image.h"
 #include "platform/fake/fake_files.h"
+#include "resources/program_icon.h"
 #include "script/script_engine.h"
 #include "sound/sound_device.h"
 #include "tests/harness/game_harness.h"
@@ -94,11 +95,24 @@ TEST_F(WinMainFixture, RunsUntilTheCloseIsConfirmed) {
   dialogs->QueueAnswer(IDOK);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(windows->creates, 1);
+  EXPECT_EQ(windows->icons, std::vector<int>{101});
   EXPECT_TRUE(windows->held.empty());  // the lock went with the window
   EXPECT_EQ(gScene, nullptr);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "save"));
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "save" / "Config.dat"));
   EXPECT_EQ(dialogs->boxes().size(), 1u);  // the question only
+}
+
+TEST(ProgramIcon, ResourceIsTheStarOnItsDisc) {
+  const plat::IconPicture icon = ProgramIcon();
+  ASSERT_EQ(icon.width, kProgramIconSize);
+  ASSERT_EQ(icon.height, kProgramIconSize);
+  ASSERT_EQ(icon.argb.size(), std::size_t{kProgramIconSize} * kProgramIconSize);
+  auto at = [&](int x, int y) { return icon.argb[std::size_t(y) * kProgramIconSize + x]; };
+  EXPECT_EQ(at(0, 0) >> 24, 0u);                // outside the disc: clear
+  EXPECT_EQ(at(32, 20), 0xFFE8C070u);           // inside the star: gold
+  EXPECT_EQ(at(32, 60) >> 24, 0xFFu);           // the disc's rim: opaque
+  EXPECT_EQ(at(32, 60) & 0xFFFFFF, 0xC8D4FFu);  // the ring
 }
 
 TEST_F(WinMainFixture, AFailedCreationShowsItsBoxAndExits) {
