@@ -16,27 +16,27 @@ namespace {
 using K = ControlKind;
 
 constexpr Control kControls[kItemCount] = {
-    {K::kSlider, 155, 126, 0x05, false},     // sound-effect volume
-    {K::kSlider, 155, 169, 0x04, false},     // music volume
-    {K::kSlider, 155, 266, 0x01, false},     // text speed
-    {K::kRadio, 640, 196, 0x25, false},      // stop the voice when the text advances
-    {K::kRadio, 733, 196, 0x25, true},       //
-    {K::kRadio, 154, 336, 0x02, false},      // skip unread text too
-    {K::kRadio, 319, 336, 0x02, true},       //
-    {K::kRadio, 133, 397, 0x21, false},      // cursor warp
-    {K::kRadio, 278, 397, 0x21, true},       //
-    {K::kRadio, 255, 448, 0x24, false},      // the right click hides the window
-    {K::kRadio, 255, 475, 0x24, true},       //
-    {K::kRadio, 523, 265, 0x00, false},      // full screen
-    {K::kRadio, 681, 265, 0x00, true},       //
-    {K::kRadio, 569, 307, 0x1b, false},      // effects off
-    {K::kRadio, 662, 307, 0x1b, true},       //
-    {K::kSlider, 155, 308, 0x22, false},     // auto-advance speed
-    {K::kSlider, 523, 126, 0x08, false},     // voice volume 0
-    {K::kSlider, 523, 169, 0x09, false},     // voice volume 1
-    {K::kSlider, 474, 425, 0x26, false},     // window opacity
-    {K::kVoiceTest, 626, 103, 0, false},     // "may0514.ogg"
-    {K::kVoiceTest, 626, 146, 1, false},     // "say0527.ogg"
+    {K::kSlider, 155, 126, 0x05, false},  // sound-effect volume
+    {K::kSlider, 155, 169, 0x04, false},  // music volume
+    {K::kSlider, 155, 266, 0x01, false},  // text speed
+    {K::kRadio, 640, 196, 0x25, false},   // stop the voice when the text advances
+    {K::kRadio, 733, 196, 0x25, true},    //
+    {K::kRadio, 154, 336, 0x02, false},   // skip unread text too
+    {K::kRadio, 319, 336, 0x02, true},    //
+    {K::kRadio, 133, 397, 0x21, false},   // cursor warp
+    {K::kRadio, 278, 397, 0x21, true},    //
+    {K::kRadio, 255, 448, 0x24, false},   // the right click hides the window
+    {K::kRadio, 255, 475, 0x24, true},    //
+    {K::kRadio, 523, 265, 0x00, false},   // full screen
+    {K::kRadio, 681, 265, 0x00, true},    //
+    {K::kRadio, 569, 307, 0x1b, false},   // effects off
+    {K::kRadio, 662, 307, 0x1b, true},    //
+    {K::kSlider, 155, 308, 0x22, false},  // auto-advance speed
+    {K::kSlider, 523, 126, 0x08, false},  // voice volume 0
+    {K::kSlider, 523, 169, 0x09, false},  // voice volume 1
+    {K::kSlider, 474, 425, 0x26, false},  // window opacity
+    {K::kVoiceTest, 626, 103, 0, false},  // "may0514.ogg"
+    {K::kVoiceTest, 626, 146, 1, false},  // "say0527.ogg"
 };
 
 constexpr int kTrackWidth = 168, kTrackHeight = 13;
@@ -76,7 +76,7 @@ std::uint8_t& SettingByte(int offset) {
 int SliderValue(const Control& c) {
   const std::uint8_t byte = SettingByte(c.offset);
   const int value = c.offset == static_cast<int>(offsetof(ConfigData, textSpeed)) ? static_cast<std::int8_t>(byte)
-                                                                                   : static_cast<int>(byte);
+                                                                                  : static_cast<int>(byte);
   return std::clamp(value, 0, 100);
 }
 
@@ -87,15 +87,14 @@ bool RadioSelected(const Control& c) { return (SettingByte(c.offset) != 0) == c.
 void DrawBar(Image* target, const Control& c, int level) {
   const int w = BarWidth(SliderValue(c));
   Image::BlendAlpha(target, c.x, c.y, Parts(), 0, 115, w, kTrackHeight);
-  if (level > 0 && GlobalPixelOps) GlobalPixelOps->AddBlendAlpha(target, c.x, c.y, Parts(), 0, 115, w, kTrackHeight, level);
+  if (level > 0 && GlobalPixelOps)
+    GlobalPixelOps->AddBlendAlpha(target, c.x, c.y, Parts(), 0, 115, w, kTrackHeight, level);
 }
 
 void RestoreArea(Image* target, const Control& c) {
   switch (c.kind) {
     case K::kSlider: Image::Copy(target, c.x, c.y, Clean(), c.x, c.y, kTrackWidth, kTrackHeight); break;
-    case K::kRadio:
-      Image::Copy(target, c.x - 6, c.y - 6, Clean(), c.x - 6, c.y - 6, kMarkWidth, kMarkHeight);
-      break;
+    case K::kRadio: Image::Copy(target, c.x - 6, c.y - 6, Clean(), c.x - 6, c.y - 6, kMarkWidth, kMarkHeight); break;
     case K::kVoiceTest: Image::Copy(target, c.x, c.y, Clean(), c.x, c.y, kTestWidth, kTestHeight); break;
   }
 }

@@ -22,9 +22,9 @@ enum class ControlKind : std::uint8_t { kSlider, kRadio, kVoiceTest };
 
 struct Control {
   ControlKind kind;
-  int x, y;    // track, box or button corner
-  int offset;  // the ConfigData byte; a voice test's voice volume element
-  bool second; // a radio box meaning 1 (its pair's first box is the item before)
+  int x, y;     // track, box or button corner
+  int offset;   // the ConfigData byte; a voice test's voice volume element
+  bool second;  // a radio box meaning 1 (its pair's first box is the item before)
 };
 
 inline constexpr int kItemCount = 21;

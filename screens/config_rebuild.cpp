@@ -35,8 +35,7 @@ void RebuildPage(ScriptEngine& e) {
   if (WindowImage)
     Image::BlendAlphaFaded(page, 0, 0, WindowImage, 0, 0, WindowImage->Width(), WindowImage->Height(), WindowAlpha());
   if (WindowButtonsImage)
-    Image::BlendAlpha(page, 0, 0, WindowButtonsImage, 0, 0, WindowButtonsImage->Width(),
-                      WindowButtonsImage->Height());
+    Image::BlendAlpha(page, 0, 0, WindowButtonsImage, 0, 0, WindowButtonsImage->Width(), WindowButtonsImage->Height());
   PageRedraw redraw;
   redraw.target = page;
   RedrawPage(e, redraw);

@@ -15,10 +15,10 @@
 
 // The settings bytes that Cancel puts back, as the screen found them.
 struct SavedSettings {
-  std::uint8_t head[8];         // ConfigData +0x00..+0x07 (+0x00 is never restored)
-  std::uint8_t voiceVolume[15]; // the first 15 of the 18
-  std::uint8_t flags[7];        // +0x1b..+0x21
-  std::uint8_t tail[5];         // +0x22..+0x26
+  std::uint8_t head[8];          // ConfigData +0x00..+0x07 (+0x00 is never restored)
+  std::uint8_t voiceVolume[15];  // the first 15 of the 18
+  std::uint8_t flags[7];         // +0x1b..+0x21
+  std::uint8_t tail[5];          // +0x22..+0x26
 };
 void TakeSettings(SavedSettings& saved);
 void RestoreSettings(const SavedSettings& saved);
