@@ -31,13 +31,6 @@ enum Button : std::uint8_t { kDefaults = 1, kOk, kCancel };
 
 constexpr const char* kTestVoices[2] = {"may0514.ogg", "say0527.ogg"};
 
-// elapsed x scale / duration, at most `scale`, from the step's stored elapsed.
-int Part(const ScreenTime& time, int duration, int scale) {
-  const std::uint64_t elapsed = static_cast<std::uint32_t>(time.elapsed);
-  return static_cast<int>(std::min<std::uint64_t>(elapsed, static_cast<std::uint64_t>(duration)) *
-                          static_cast<std::uint64_t>(scale) / static_cast<std::uint64_t>(duration));
-}
-
 bool OpenedFromPlay() { return gEngine && gEngine->openedFromPlay; }
 
 constexpr int Offset(std::size_t offset) { return static_cast<int>(offset); }
@@ -113,10 +106,10 @@ void ConfigScreen::TitleAnimation() {
   if (GlowRunning(time, duration, 255, &level)) {
     Image::Copy(screen, 0, 0, page, 0, 0, 518, 100);
     if (titlePhase == 0) {
-      DrawTitleLine(screen, Part(time, kLineMs, 518), static_cast<int>(level));
+      DrawTitleLine(screen, static_cast<int>(StepProgress(time, kLineMs, 518)), static_cast<int>(level));
     } else {
       DrawTitleLine(screen, 518, 255);
-      DrawTitles(screen, Part(time, kTitleMs, 8), static_cast<int>(level));
+      DrawTitles(screen, static_cast<int>(StepProgress(time, kTitleMs, 8)), static_cast<int>(level));
     }
     return;
   }
@@ -283,27 +276,25 @@ void ConfigScreen::FadeOutTo(bool rebuildPlay) {
   configState = 4;
 }
 
-void ConfigScreen::Press() {
-  Image* screen = BackBuffer();
+bool ConfigScreen::GlowFrame(bool rising) {
   std::uint32_t level = 0;
-  if (GlowRunning(time, kGlowMs, 255, &level)) {
-    RestoreButton(screen, hoverButton, kPage);
-    DrawButtonHighlight(screen, hoverButton);
-    AddButtonGlow(screen, hoverButton, static_cast<int>(level));
-    return;
-  }
+  if (!GlowRunning(time, kGlowMs, 255, &level)) return false;
+  Image* screen = BackBuffer();
+  RestoreButton(screen, hoverButton, kPage);
+  if (rising) DrawButtonHighlight(screen, hoverButton);
+  AddButtonGlow(screen, hoverButton, rising ? static_cast<int>(level) : 255 - static_cast<int>(level));
+  return true;
+}
+
+void ConfigScreen::Press() {
+  if (GlowFrame(true)) return;
   StartStep(time);
   configState = 9;
 }
 
 void ConfigScreen::Action() {
+  if (GlowFrame(false)) return;
   Image* screen = BackBuffer();
-  std::uint32_t level = 0;
-  if (GlowRunning(time, kGlowMs, 255, &level)) {
-    RestoreButton(screen, hoverButton, kPage);
-    AddButtonGlow(screen, hoverButton, 255 - static_cast<int>(level));
-    return;
-  }
   switch (hoverButton) {
     case kDefaults:
       ApplyDefaultSettings();

@@ -55,6 +55,9 @@ class ConfigScreen {
   void Action();            // state 9
   void Leave();             // state 5
 
+  // One frame of the pressed button's glow, rising over its highlight (the
+  // press) or fading from the bare button (the action); false once it is over.
+  bool GlowFrame(bool rising);
   void ShowButtonHover();
   void ShowItemHover();
   void Drag();

@@ -98,8 +98,8 @@ class ConfigGame : public ScreenGame {
   void PressButton(int button) {
     const RECT r = screen().buttonRects[button - 1];
     ClickFrame(r.left + 2, r.top + 2);
-    EXPECT_TRUE(RunUntil([] { return !TheConfigScreen || TheConfigScreen->configState == 3 ||
-                                     TheConfigScreen->configState == 4; }));
+    EXPECT_TRUE(RunUntil(
+        [] { return !TheConfigScreen || TheConfigScreen->configState == 3 || TheConfigScreen->configState == 4; }));
   }
   // A click on control `item` at `dx` from its left edge.
   void ClickItem(int item, int dx = 2) {
