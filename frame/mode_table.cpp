@@ -21,8 +21,10 @@ Table BuildTable() {
   // Screens.
   static const ScreenSlot intro = PlainScreenSlot<IntroSequence, TheIntroSequence>(ModeIntro);
   static const ScreenSlot title = PlainScreenSlot<TitleMenu, TheTitleMenu>(ModeTitle);
+  static const ScreenSlot config = PlainScreenSlot<ConfigScreen, TheConfigScreen>(ModeConfig);
   t[ModeIntro] = ModeHandler{&intro, nullptr};
   t[ModeTitle] = ModeHandler{&title, nullptr};
+  t[ModeConfig] = ModeHandler{&config, nullptr};
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

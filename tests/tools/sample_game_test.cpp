@@ -342,6 +342,7 @@ const PictureNeed kNeeds[] = {
     {"bmp\\e001a.bmp", 800, 600, false},         {"bmp\\f002n.bmp", 800, 600, false},
     {"bmp\\f002j.bmp", 800, 600, false},         {"bmp\\f002k.bmp", 800, 600, false},
     {"bmp\\f002l.bmp", 800, 600, false},         {"bmp\\f002m.bmp", 800, 600, false},
+    {"system\\config_base.bmp", 800, 600, true}, {"system\\config_p.bmp", 518, 128, true},
 };
 
 // The cut-scene's cards: the picture as large as its pan's far corner; the
