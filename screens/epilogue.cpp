@@ -284,8 +284,7 @@ bool Epilogue::LineWaitOver() {
 }
 
 void Epilogue::ToWhite() {
-  if (!StepCrossfade(BackBuffer(), ImageTable[kNext], ImageTable[kScene], time.start, Now(), kToWhiteMs, false))
-    return;
+  if (!StepCrossfade(BackBuffer(), ImageTable[kNext], ImageTable[kScene], time.start, Now(), kToWhiteMs, false)) return;
   particles.level = 0;
   gMouse->ctrl = 0;
   StartStep(time);
