@@ -87,16 +87,6 @@ void SetBgmName(const char* name) {
   std::memcpy(gEngine->bgmName.get(), name, size);
 }
 
-void PlayFirstMusic() {
-  if (MusicOff()) return;
-  StopSeSlot(0);
-  SeSlots[0] = new SeChannel();
-  SeSlots[0]->OpenByName(kFirstMusic);
-  SeSlots[0]->Prepare();
-  SeSlots[0]->SetVolume(gConfig.bgmVolume);
-  SeSlots[0]->Play(false);
-}
-
 void PlayLaterMusic(HWND window) {
   if (!MusicOff()) {
     StopMusic();
@@ -164,7 +154,8 @@ void Epilogue::Letterbox(HWND window) {
   BackBuffer()->FillRect(0, 0, 800, kBarHeight, kBlack);
   BackBuffer()->FillRect(0, 600 - kBarHeight, 800, kBarHeight, kBlack);
   SetImageEntry(kScene, NewSnapshot(window));
-  PlayFirstMusic();
+  // At the music's volume, which becomes the sound effects' too.
+  if (!MusicOff()) PlayInSeSlot0(kFirstMusic, gConfig.bgmVolume);
   lineStep = 0;
   StartStep(time);
   state = 12;

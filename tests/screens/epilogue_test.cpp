@@ -396,6 +396,41 @@ TEST(EpilogueLines, WhereALineAndItsMarksGo) {
   }
 }
 
+TEST(EpilogueMusic, PlaysOnceAtTheMusicVolumeUnlessTheMusicIsOff) {
+  for (std::uint8_t off : {0, 1}) {
+    SCOPED_TRACE(off ? "music off" : "music on");
+    DrivenEpilogue d;
+    gConfig.bgmOff = off;
+    gConfig.bgmVolume = 64;
+    const int seLevel = SeChannel::CurrentVolume;
+    d.Update();
+    d.Aged(1500);
+    d.Update();  // the bars are closed: the first music in sound-effect slot 0
+    ASSERT_EQ(d.Where(), 120);
+    EXPECT_EQ(SeSlots[0] != nullptr, !off);
+    EXPECT_EQ(SeChannel::CurrentVolume, off ? seLevel : 64) << "the music's volume, given to the sound effects";
+    d.At(14, 2);
+    d.Update();  // before line 15 the second, as the music
+    EXPECT_EQ(CurrentBgm != nullptr, !off);
+    ASSERT_NE(gEngine->bgmName, nullptr) << "named even with the music off";
+    EXPECT_STREQ(gEngine->bgmName.get(), "bgm045.ogg");
+    d.ep.state = 2;
+    d.Aged(140000);
+    d.Update();  // the end of the roll
+    ASSERT_EQ(d.Where(), 30);
+    if (!off) {
+      EXPECT_TRUE(CurrentBgm->fadingOut());
+      EXPECT_EQ(gEngine->bgmStarted, 0);
+    }
+    d.ep.state = 4;
+    d.Aged(6000);
+    d.Update();
+    EXPECT_EQ(gScene->mode, ModeScript);
+    EXPECT_EQ(CurrentBgm, nullptr);
+    EXPECT_EQ(gEngine->bgmName == nullptr, !off) << "freed with the channel it names";
+  }
+}
+
 class EpilogueSprites : public ::testing::Test, public EpilogueGame {
  protected:
   EpilogueSprites() {
