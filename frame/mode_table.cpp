@@ -25,6 +25,8 @@ Table BuildTable() {
   t[ModeIntro] = ModeHandler{&intro, nullptr};
   t[ModeTitle] = ModeHandler{&title, nullptr};
   t[ModeConfig] = ModeHandler{&config, nullptr};
+  static const ScreenSlot epilogue = PlainScreenSlot<Epilogue, TheEpilogue>(ModeEpilogue);
+  t[ModeEpilogue] = ModeHandler{&epilogue, nullptr};
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

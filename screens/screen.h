@@ -16,5 +16,6 @@
 #pragma once
 
 #include "screens/config_screen.h"
+#include "screens/epilogue.h"
 #include "screens/intro_sequence.h"
 #include "screens/title_menu.h"

@@ -126,12 +126,14 @@ void StopChannel(Channel*& slot) {
 void StopSeSlot(int slot) { StopChannel(SeSlots[slot]); }
 void StopMusic() { StopChannel(CurrentBgm); }
 
-void PlayMenuSound(const char* name) {
+void PlayMenuSound(const char* name) { PlayInSeSlot0(name, gConfig.seVolume); }
+
+void PlayInSeSlot0(const char* name, int level) {
   StopSeSlot(0);
   SeSlots[0] = new SeChannel();
   SeSlots[0]->OpenByName(name);
   SeSlots[0]->Prepare();
-  SeSlots[0]->SetVolume(gConfig.seVolume);
+  SeSlots[0]->SetVolume(level);
   SeSlots[0]->Play(false);
 }
 

@@ -86,6 +86,8 @@ std::uint8_t KeyStep(HWND window, std::uint8_t selection, int count, const POINT
 // The menus' click: replaces the channel of SeSlots[0] by a new one that
 // plays `name` from the "se" folder once at the sound-effect volume.
 void PlayMenuSound(const char* name);
+// The same at `level` (the epilogue plays a piece of music there).
+void PlayInSeSlot0(const char* name, int level);
 // Stop and delete the channel of SeSlots[slot] or the music; nothing when
 // the slot is empty.
 void StopSeSlot(int slot);

@@ -147,6 +147,11 @@ class Walker {
       broke_ = true;
       return;
     }
+    if (markBytes == 0 && l_.wrapStep != 0) {
+      Across() += l_.wrapStep;
+      Along() = l_.wrapStart;
+      return;
+    }
     Across() += l_.lineStep;
     Along() = l_.centred ? CentredX(MeasureLine(l_, text_, c_.index, open_)) : l_.lineStart;
   }

@@ -70,6 +70,10 @@ struct TextLayout {
   int lineUnits = 46;
   // Letterbox lines: each further line centred about x 400 on its own bytes.
   bool centred = false;
+  // With wrapStep not 0, a line that ran full goes on at wrapStart along it
+  // and wrapStep across instead (the epilogue wraps to x 72, 40 px lower).
+  int wrapStart = 0;
+  int wrapStep = 0;
   bool outlined = true;     // 0x1F1F1F at the eight neighbours first
   bool grayLevels = false;  // the body with the 4-bit glyph routine (vertical text)
   std::uint32_t colour = 0xFFFFFF;
