@@ -21,8 +21,18 @@ Table BuildTable() {
   // Screens.
   static const ScreenSlot intro = PlainScreenSlot<IntroSequence, TheIntroSequence>(ModeIntro);
   static const ScreenSlot title = PlainScreenSlot<TitleMenu, TheTitleMenu>(ModeTitle);
+  static const ScreenSlot musicRoom = PlainScreenSlot<MusicRoom, TheMusicRoom>(ModeMusicRoom);
+  static const ScreenSlot roll27 = PlainScreenSlot<StaffRoll27, TheStaffRoll27>(ModeStaffRoll27);
+  static const ScreenSlot roll29 = PlainScreenSlot<StaffRoll29, TheStaffRoll29>(ModeStaffRoll29);
+  static const ScreenSlot roll30 = PlainScreenSlot<StaffRoll30, TheStaffRoll30>(ModeStaffRoll30);
+  static const ScreenSlot roll31 = PlainScreenSlot<StaffRoll31, TheStaffRoll31>(ModeStaffRoll31);
+  static const ScreenSlot roll32 = PlainScreenSlot<StaffRoll32, TheStaffRoll32>(ModeStaffRoll32);
+  static const ScreenSlot roll33 = PlainScreenSlot<StaffRoll33, TheStaffRoll33>(ModeStaffRoll33);
   t[ModeIntro] = ModeHandler{&intro, nullptr};
   t[ModeTitle] = ModeHandler{&title, nullptr};
+  t[ModeMusicRoom] = ModeHandler{&musicRoom, nullptr};
+  for (const ScreenSlot* roll : {&roll27, &roll29, &roll30, &roll31, &roll32, &roll33})
+    t[roll->mode] = ModeHandler{roll, nullptr};
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

@@ -16,4 +16,6 @@
 #pragma once
 
 #include "screens/intro_sequence.h"
+#include "screens/music_room.h"
+#include "screens/staff_roll.h"
 #include "screens/title_menu.h"
