@@ -29,8 +29,12 @@ inline constexpr MusicPiece kPlayStopped{624, 39, 106, 39, 0x20C080};
 inline constexpr MusicPiece kNextLit{501, 0, 106, 39, 0x20C0A0};
 
 // Row k of music_p2.bmp (hovered or stopped) and of music_p3.bmp (playing).
-inline constexpr std::uint32_t RowStopped(int k) { return 0x800010u | (0x20u * static_cast<std::uint32_t>(k + 1)) << 8; }
-inline constexpr std::uint32_t RowPlaying(int k) { return 0x1000F0u | (0x20u * static_cast<std::uint32_t>(k + 1)) << 8; }
+inline constexpr std::uint32_t RowStopped(int k) {
+  return 0x800010u | (0x20u * static_cast<std::uint32_t>(k + 1)) << 8;
+}
+inline constexpr std::uint32_t RowPlaying(int k) {
+  return 0x1000F0u | (0x20u * static_cast<std::uint32_t>(k + 1)) << 8;
+}
 
 // Track k (0..4) lasts this long, in ms.
 inline constexpr int TrackMs(int k) { return 300 + 100 * k; }
@@ -40,8 +44,8 @@ namespace detail {
 inline std::string MusicParts() {
   constexpr int kW = 730, kH = 95;
   std::vector<std::uint32_t> pixels(std::size_t{kW} * kH, 0);
-  for (const MusicPiece& p : {kGalleryLit, kReplayLit, kRoomOn, kBackLit, kPreviousLit, kPlayLit, kPlayLitStopped,
-                              kPlayStopped, kNextLit})
+  for (const MusicPiece& p :
+       {kGalleryLit, kReplayLit, kRoomOn, kBackLit, kPreviousLit, kPlayLit, kPlayLitStopped, kPlayStopped, kNextLit})
     for (int y = p.y; y < p.y + p.h; ++y)
       for (int x = p.x; x < p.x + p.w; ++x) pixels[std::size_t(y) * kW + x] = 0xFF000000u | p.colour;
   return AsString(tool::WriteBmpRgb(kW, kH, pixels, 32));

@@ -83,8 +83,8 @@ struct EntryCase {
 
 TEST(MusicRoom, EnteringKeepsTheTitleMusicAndReplacesAnyOther) {
   const EntryCase cases[] = {
-      {"BGM01.OGG", true, false, true},   {"bgm01.ogg", true, true, true},  {"bgm03.ogg", true, false, false},
-      {"bgm03.ogg", true, true, false},   {nullptr, false, false, false},   {nullptr, false, true, false},
+      {"BGM01.OGG", true, false, true}, {"bgm01.ogg", true, true, true}, {"bgm03.ogg", true, false, false},
+      {"bgm03.ogg", true, true, false}, {nullptr, false, false, false},  {nullptr, false, true, false},
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.name ? c.name : "none") << " off " << c.musicOff);
@@ -113,8 +113,8 @@ struct StepCase {
 
 TEST(MusicRoom, PreviousAndNextWrapAndPlayOnlyWhileATrackPlays) {
   const StepCase cases[] = {
-      {4, false, kNext, 0},     {0, false, kPrevious, 4}, {4, true, kNext, 0},
-      {0, true, kPrevious, 4},  {2, false, kNext, 3},     {2, true, kPrevious, 1},
+      {4, false, kNext, 0},    {0, false, kPrevious, 4}, {4, true, kNext, 0},
+      {0, true, kPrevious, 4}, {2, false, kNext, 3},     {2, true, kPrevious, 1},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << (c.stopped ? " stopped " : " playing ") << c.button.x);

@@ -15,9 +15,9 @@
 
 namespace screens_test {
 
-inline constexpr std::uint32_t kRollBase = 0x806040;    // s_r_base.bmp
-inline constexpr std::uint32_t kRollEnd = 0x90A0B0;     // s_r_base01.bmp
-inline constexpr std::uint32_t kCredits01 = 0x110000;   // red tag of s_r_font01.bmp
+inline constexpr std::uint32_t kRollBase = 0x806040;   // s_r_base.bmp
+inline constexpr std::uint32_t kRollEnd = 0x90A0B0;    // s_r_base01.bmp
+inline constexpr std::uint32_t kCredits01 = 0x110000;  // red tag of s_r_font01.bmp
 inline constexpr std::uint32_t kCredits02 = 0x220000;
 inline constexpr std::uint32_t kCredits04 = 0x440000;
 inline constexpr int kCreditsRows = 3950;

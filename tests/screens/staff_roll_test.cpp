@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "data/config_data.h"
@@ -57,7 +57,8 @@ class RollGame : public ScreenGame {
   // One frame at the roll's travel position p (the first ms that gives it,
   // or now when that has passed and now still gives it).
   void FrameAtTravel(int p) {
-    const std::uint64_t t = static_cast<std::uint64_t>(RollMsOf(mode_)), h = static_cast<std::uint64_t>(TravelOf(mode_));
+    const std::uint64_t t = static_cast<std::uint64_t>(RollMsOf(mode_)),
+                        h = static_cast<std::uint64_t>(TravelOf(mode_));
     const std::uint64_t first = (static_cast<std::uint64_t>(p) * t + h - 1) / h;
     const std::uint64_t elapsed = std::max<std::uint64_t>(first, plat::timeGetTime() - start());
     ASSERT_EQ(elapsed * h / t, static_cast<std::uint64_t>(p));
@@ -143,9 +144,9 @@ TEST(StaffRoll, Roll27ShowsTheCreditsRowsByItsPosition) {
   g.Enter();
   ASSERT_TRUE(g.RunToState(2, 50));
   const RowProbe probes[] = {
-      {0, 0, -1},        {0, 599, -1},      {300, 299, -1},    {300, 300, 0},     {300, 599, 299},
-      {600, 0, 0},       {600, 599, 599},   {3499, 0, 2899},   {3499, 599, 3498}, {3500, 0, 2900},
-      {3500, 599, 3499}, {4099, 0, 3499},   {4099, 1, -1},     {4099, 599, -1},
+      {0, 0, -1},        {0, 599, -1},    {300, 299, -1},  {300, 300, 0},     {300, 599, 299},
+      {600, 0, 0},       {600, 599, 599}, {3499, 0, 2899}, {3499, 599, 3498}, {3500, 0, 2900},
+      {3500, 599, 3499}, {4099, 0, 3499}, {4099, 1, -1},   {4099, 599, -1},
   };
   int at = -1;
   for (const RowProbe& probe : probes) {
@@ -173,10 +174,9 @@ TEST(StaffRoll, TheOtherRollsStopTheirLastRows) {
   g.Enter();
   ASSERT_TRUE(g.RunToState(2, 50));
   const RowProbe probes[] = {
-      {3950, 0, 3350}, {3950, 599, 3949}, {3951, 0, 3351}, {3951, 598, 3949}, {3951, 599, -1},
-      {4199, 0, 3599}, {4199, 350, 3949}, {4199, 351, -1}, {4200, 0, 3600},   {4200, 269, 3869},
-      {4200, 271, 3870}, {4200, 350, 3949}, {4469, 0, 3869}, {4469, 271, 3870}, {4469, 350, 3949},
-      {4469, 351, -1},
+      {3950, 0, 3350},   {3950, 599, 3949}, {3951, 0, 3351},   {3951, 598, 3949}, {3951, 599, -1},   {4199, 0, 3599},
+      {4199, 350, 3949}, {4199, 351, -1},   {4200, 0, 3600},   {4200, 269, 3869}, {4200, 271, 3870}, {4200, 350, 3949},
+      {4469, 0, 3869},   {4469, 271, 3870}, {4469, 350, 3949}, {4469, 351, -1},
   };
   int at = -1;
   for (const RowProbe& probe : probes) {
@@ -205,8 +205,10 @@ struct ColumnCase {
 };
 
 TEST(StaffRoll, EachRollRunsItsCreditsThroughItsColumn) {
-  const ColumnCase cases[] = {{ModeStaffRoll29, kCredits01}, {ModeStaffRoll30, kCredits04},
-                              {ModeStaffRoll31, kCredits02}, {ModeStaffRoll32, kCredits02},
+  const ColumnCase cases[] = {{ModeStaffRoll29, kCredits01},
+                              {ModeStaffRoll30, kCredits04},
+                              {ModeStaffRoll31, kCredits02},
+                              {ModeStaffRoll32, kCredits02},
                               {ModeStaffRoll33, kCredits02}};
   for (const ColumnCase& c : cases) {
     SCOPED_TRACE(int(c.mode));
