@@ -241,6 +241,15 @@ TEST(StaffRoll, TheMusicPlaysOnceOrNotAtAll) {
     g.game().audio().StartCapture();
     g.game().clock().Advance(kRollMusicMs);
     EXPECT_LT(Peak(g.game().audio().TakeCapture()), 100) << "not again";
+    // At the end the channel goes with its name; without one the name stays.
+    ASSERT_TRUE(g.RunToState(2, 50));
+    g.FrameAt(152000);
+    ASSERT_EQ(g.state(), 3);
+    EXPECT_EQ(CurrentBgm != nullptr && CurrentBgm->fadingOut(), !off);
+    g.ClickFrame(10, 10);
+    EXPECT_EQ(g.state(), 4);
+    EXPECT_EQ(CurrentBgm, nullptr);
+    EXPECT_EQ(BgmName(), off ? "bgm004.ogg" : "(none)");
   }
 }
 
