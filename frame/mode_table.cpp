@@ -14,19 +14,29 @@ using Table = std::array<ModeHandler, kModeCount>;
 
 ModeHandler Engine(void (*run)(ScriptEngine&)) { return ModeHandler{nullptr, run}; }
 
+// A screen with a plain constructor in the entry of its mode.
+template <class T, T*& P>
+void AddScreen(Table& t, SceneMode mode) {
+  static const ScreenSlot slot = PlainScreenSlot<T, P>(mode);
+  t[mode] = ModeHandler{&slot, nullptr};
+}
+
 // The screens (subsystem 5) and the movie players enter this table as they
 // are built; their modes have no handler until then.
 Table BuildTable() {
   Table t{};
   // Screens.
-  static const ScreenSlot intro = PlainScreenSlot<IntroSequence, TheIntroSequence>(ModeIntro);
-  static const ScreenSlot title = PlainScreenSlot<TitleMenu, TheTitleMenu>(ModeTitle);
-  static const ScreenSlot config = PlainScreenSlot<ConfigScreen, TheConfigScreen>(ModeConfig);
-  t[ModeIntro] = ModeHandler{&intro, nullptr};
-  t[ModeTitle] = ModeHandler{&title, nullptr};
-  t[ModeConfig] = ModeHandler{&config, nullptr};
-  static const ScreenSlot epilogue = PlainScreenSlot<Epilogue, TheEpilogue>(ModeEpilogue);
-  t[ModeEpilogue] = ModeHandler{&epilogue, nullptr};
+  AddScreen<IntroSequence, TheIntroSequence>(t, ModeIntro);
+  AddScreen<TitleMenu, TheTitleMenu>(t, ModeTitle);
+  AddScreen<ConfigScreen, TheConfigScreen>(t, ModeConfig);
+  AddScreen<MusicRoom, TheMusicRoom>(t, ModeMusicRoom);
+  AddScreen<StaffRoll27, TheStaffRoll27>(t, ModeStaffRoll27);
+  AddScreen<StaffRoll29, TheStaffRoll29>(t, ModeStaffRoll29);
+  AddScreen<StaffRoll30, TheStaffRoll30>(t, ModeStaffRoll30);
+  AddScreen<StaffRoll31, TheStaffRoll31>(t, ModeStaffRoll31);
+  AddScreen<StaffRoll32, TheStaffRoll32>(t, ModeStaffRoll32);
+  AddScreen<StaffRoll33, TheStaffRoll33>(t, ModeStaffRoll33);
+  AddScreen<Epilogue, TheEpilogue>(t, ModeEpilogue);
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

@@ -12,7 +12,7 @@ struct Point {
 };
 
 constexpr double kCentre = kProgramIconSize / 2.0;
-constexpr double kDisc = 31.5;                         // the blue disc's radius
+constexpr double kDisc = 31.5;                          // the blue disc's radius
 constexpr double kRingOuter = 29.0, kRingInner = 26.0;  // the pale ring
 constexpr double kStarOuter = 23.0, kStarInner = 9.5;   // the star's tips and notches
 
@@ -71,8 +71,8 @@ plat::IconPicture ProgramIcon() {
       const double coverage = sum.a / (kSub * kSub);
       // Colours are averaged over the covered samples only, so edges do not darken.
       const double w = sum.a > 0 ? 1 / sum.a : 0;
-      icon.argb[std::size_t(py) * kProgramIconSize + px] = Channel(coverage * 255) << 24 | Channel(sum.r * w) << 16 |
-                                                            Channel(sum.g * w) << 8 | Channel(sum.b * w);
+      icon.argb[std::size_t(py) * kProgramIconSize + px] =
+          Channel(coverage * 255) << 24 | Channel(sum.r * w) << 16 | Channel(sum.g * w) << 8 | Channel(sum.b * w);
     }
   }
   return icon;

@@ -18,4 +18,6 @@
 #include "screens/config_screen.h"
 #include "screens/epilogue.h"
 #include "screens/intro_sequence.h"
+#include "screens/music_room.h"
+#include "screens/staff_roll.h"
 #include "screens/title_menu.h"

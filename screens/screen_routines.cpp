@@ -1,9 +1,12 @@
 #include "screens/screen_routines.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numbers>
 
 #include "data/config_data.h"
+#include "data/paths.h"
 #include "frame/input_state.h"
 #include "frame/scene_state.h"
 #include "graphics/image.h"
@@ -135,6 +138,30 @@ void PlayInSeSlot0(const char* name, int level) {
   SeSlots[0]->Prepare();
   SeSlots[0]->SetVolume(level);
   SeSlots[0]->Play(false);
+}
+
+void StartMusicChannel(HWND window, const char* name, bool loop) {
+  CurrentBgm = new BgmChannel();
+  SetBaseDir(ResourceDir(ResourceBgm));
+  CurrentBgm->OpenByName(window, name);
+  CurrentBgm->Prepare();
+  CurrentBgm->SetVolume(gConfig.bgmVolume);
+  CurrentBgm->Play(loop);
+}
+
+void SetMusicName(const char* name) {
+  const std::size_t length = std::strlen(name);
+  gEngine->bgmName = std::make_unique<char[]>(length + 1);
+  std::memcpy(gEngine->bgmName.get(), name, length + 1);
+}
+
+void EnterExtrasMusic(HWND window) {
+  static constexpr char kMusic[] = "bgm01.ogg";
+  if (!gEngine->bgmName || LowerSjis(gEngine->bgmName.get()) != kMusic) {
+    StopMusic();
+    if (gConfig.bgmOff != 1) StartMusicChannel(window, kMusic, true);
+  }
+  SetMusicName(kMusic);
 }
 
 void StartGlide(CursorGlide& glide, ScreenTime& time, const RECT& target, std::uint8_t nextState) {

@@ -93,6 +93,18 @@ void PlayInSeSlot0(const char* name, int level);
 void StopSeSlot(int slot);
 void StopMusic();
 
+// --- Music of the screens
+
+// Puts a new channel in CurrentBgm (empty it first) playing `name` from the
+// "bgm" folder at the music volume, looping or once.
+void StartMusicChannel(HWND window, const char* name, bool loop);
+// ScriptEngine::bgmName := a copy of `name` (the old text freed).
+void SetMusicName(const char* name);
+// The extras screens' music on entering: "bgm01.ogg" goes on when it is the
+// current music (in any letter case), otherwise it starts from its beginning
+// unless the music is off; either way it becomes the current music's name.
+void EnterExtrasMusic(HWND window);
+
 // --- Cursor glide
 
 struct CursorGlide {

@@ -180,7 +180,7 @@ std::string Stored(const std::string& name) {
 TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   std::vector<headless::Snapshot> snapshots;
   for (const Shot& shot : kShots) snapshots.push_back({shot.frame, (dir_->path() / (shot.name + ".pam")).string(), ""});
-  const std::vector<Line> lines = Play("start.s", kFirstOption, 20000, snapshots);
+  const std::vector<Line> lines = Play("start.s", kFirstOption, 26000, snapshots);
   for (const Shot& shot : kShots) {
     SCOPED_TRACE(shot.name);
     const Pam pam = ReadPam((dir_->path() / (shot.name + ".pam")).string());
@@ -196,12 +196,19 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   // effects, the colour fade, the slots moving, a voice waited for, a timed
   // wait and a voice cut short, the pause, the day logo, both eye-catches,
   // the wait before the cut-scene, the cut-scene played to its end, the text
-  // cards, the staff roll, the title.
-  EXPECT_TRUE(InOrder(Modes(lines), {24, 4,  3,  23, 51, 37, 55, 41, 36, 17, 25, 5,  35,
-                                     38, 52, 18, 53, 40, 42, 19, 44, 18, 26, 46, 50, 1}));
+  // cards, the ending movie, the staff roll, the title.
+  EXPECT_TRUE(InOrder(Modes(lines), {24, 4,  3,  23, 51, 37, 55, 41, 36, 17, 25, 5,  35, 38,
+                                     52, 18, 53, 40, 42, 19, 44, 18, 26, 46, 50, 27, 1}));
   const auto [cutscene, after] = ModeSpan(lines, ModeCutscene);
   ASSERT_FALSE(after.empty());
   EXPECT_GT(std::stol(after[0]) - std::stol(cutscene[0]), 8800);  // 143.5 s of 16 ms frames
+  // The staff roll runs its whole way: 2 s of waits, a second's fade in, the
+  // 86 s roll, the end picture's 1.5 s, the hold (ended by the clicks) and a
+  // second's fade out.
+  const auto [roll, afterRoll] = ModeSpan(lines, ModeStaffRoll27);
+  ASSERT_FALSE(afterRoll.empty());
+  EXPECT_GT(std::stol(afterRoll[0]) - std::stol(roll[0]), 91500 / 16);
+  EXPECT_EQ(afterRoll[2], "2");
   ASSERT_FALSE(Modes(lines).empty());
   EXPECT_EQ(Modes(lines).back(), 1);
 
@@ -343,6 +350,10 @@ const PictureNeed kNeeds[] = {
     {"bmp\\f002j.bmp", 800, 600, false},         {"bmp\\f002k.bmp", 800, 600, false},
     {"bmp\\f002l.bmp", 800, 600, false},         {"bmp\\f002m.bmp", 800, 600, false},
     {"system\\config_base.bmp", 800, 600, true}, {"system\\config_p.bmp", 518, 128, true},
+    {"system\\music_base.bmp", 800, 600, false}, {"system\\music_p.bmp", 730, 95, true},
+    {"system\\music_p2.bmp", 515, 372, true},    {"system\\music_p3.bmp", 515, 372, true},
+    {"system\\s_r_base.bmp", 800, 600, false},   {"system\\s_r_base01.bmp", 800, 600, false},
+    {"system\\s_r_font01.bmp", 400, 3500, true},
 };
 
 // The cut-scene's cards: the picture as large as its pan's far corner; the
