@@ -21,8 +21,12 @@ Table BuildTable() {
   // Screens.
   static const ScreenSlot intro = PlainScreenSlot<IntroSequence, TheIntroSequence>(ModeIntro);
   static const ScreenSlot title = PlainScreenSlot<TitleMenu, TheTitleMenu>(ModeTitle);
+  static const ScreenSlot exitMenu = PlainScreenSlot<ExitMenu, TheExitMenu>(ModeExitMenu);
+  static const ScreenSlot systemMenu = PlainScreenSlot<SystemMenu, TheSystemMenu>(ModeSystemMenu);
   t[ModeIntro] = ModeHandler{&intro, nullptr};
   t[ModeTitle] = ModeHandler{&title, nullptr};
+  t[ModeExitMenu] = ModeHandler{&exitMenu, nullptr};
+  t[ModeSystemMenu] = ModeHandler{&systemMenu, nullptr};
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

@@ -15,5 +15,7 @@
 // they share are in screens/screen_routines.h.
 #pragma once
 
+#include "screens/exit_menu.h"
 #include "screens/intro_sequence.h"
+#include "screens/system_menu.h"
 #include "screens/title_menu.h"
