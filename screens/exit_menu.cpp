@@ -59,7 +59,9 @@ void ShowScreenAgain() { Image::Copy(BackBuffer(), 0, 0, ImageTable[kScreen], 0,
 void DrawPanel(int sx, int sy) {
   Image::BlendAlpha(BackBuffer(), kPanelX, kPanelY, ImageTable[kPanel], sx, sy, kPanelW, kPanelH);
 }
-void DrawLit(const ExitButtonLook& b) { Image::BlendAlpha(BackBuffer(), b.x, b.y, ImageTable[kPanel], b.litX, b.litY, b.w, b.h); }
+void DrawLit(const ExitButtonLook& b) {
+  Image::BlendAlpha(BackBuffer(), b.x, b.y, ImageTable[kPanel], b.litX, b.litY, b.w, b.h);
+}
 
 void PlayClick() {
   SetBaseDir(ResourceDir(ResourceSe));

@@ -27,15 +27,15 @@ class ExitMenu {
   explicit ExitMenu(const ExitMenuStates& states);
   bool Update(HWND window);
   // Each step of the sequence; `Update` calls the one of the current state.
-  void Enter(HWND window);         // 0
-  void ShowPanel(HWND window);     // 2
-  void HandleInput(HWND window);   // 3
-  void PressButton(HWND window);   // 4
-  void ActOnButton(HWND window);   // 5
-  void HandleConfirm(HWND window); // 10
-  void PressConfirm(HWND window);  // 11
-  void Confirm(HWND window);       // 12
-  void GlideCursor(HWND window);   // 22
+  void Enter(HWND window);          // 0
+  void ShowPanel(HWND window);      // 2
+  void HandleInput(HWND window);    // 3
+  void PressButton(HWND window);    // 4
+  void ActOnButton(HWND window);    // 5
+  void HandleConfirm(HWND window);  // 10
+  void PressConfirm(HWND window);   // 11
+  void Confirm(HWND window);        // 12
+  void GlideCursor(HWND window);    // 22
 
   enum Button : std::uint8_t { kTitle = 1, kQuit, kCancel };
   enum Answer : std::uint8_t { kYes = 1, kNo };

@@ -52,7 +52,10 @@ void AddGlow(int button, int level) {
 }  // namespace
 
 SystemMenu::SystemMenu()
-    : buttonRects{{738, 200, 788, 228}, {738, 238, 788, 266}, {708, 276, 788, 304}, {670, 316, 788, 344},
+    : buttonRects{{738, 200, 788, 228},
+                  {738, 238, 788, 266},
+                  {708, 276, 788, 304},
+                  {670, 316, 788, 344},
                   {750, 352, 788, 380}},
       quit(kQuitStates) {}
 
@@ -134,8 +137,9 @@ void SystemMenu::DrawLines(std::uint32_t a) {
   for (int k = 0; k < 4; ++k) {
     Line& line = lines[k];
     if (!line.started) continue;
+    // c = elapsed x 255 / 100, taken up to twice that so that passing 255 shows.
     ScreenTime since{line.start};
-    const std::uint32_t c = StepProgress(since, kLineMs, 256);
+    const std::uint32_t c = StepProgress(since, 2 * kLineMs, 2 * 255);
     line.length = c > 255 ? 200 : static_cast<int>(c * 200 / 256);
     if (line.length > 127 && k < 3 && !lines[k + 1].started) {
       lines[k + 1].started = true;

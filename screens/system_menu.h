@@ -16,14 +16,14 @@ class SystemMenu {
  public:
   SystemMenu();
   bool Update(HWND window);
-  void Enter(HWND window);           // 0
-  void SlideIn(HWND window);         // 2
-  void ShowButtons(HWND window);     // 3
-  void HandleInput(HWND window);     // 4
-  void Dispatch(HWND window);        // 6
-  void OpenQuitPanel(HWND window);   // 10
-  void RunQuitPanel(HWND window);    // 11 to 15, 20 to 22, and 30 while it shows
-  void GlideCursor(HWND window);     // 30
+  void Enter(HWND window);          // 0
+  void SlideIn(HWND window);        // 2
+  void ShowButtons(HWND window);    // 3
+  void HandleInput(HWND window);    // 4
+  void Dispatch(HWND window);       // 6
+  void OpenQuitPanel(HWND window);  // 10
+  void RunQuitPanel(HWND window);   // 11 to 15, 20 to 22, and 30 while it shows
+  void GlideCursor(HWND window);    // 30
 
   static constexpr int kButtons = 5;
   enum Button : std::uint8_t { kSave = 1, kLoad, kBacklog, kSettings, kQuit };
@@ -46,8 +46,8 @@ class SystemMenu {
   };
   Line lines[4];
   RECT buttonRects[kButtons];
-  ExitMenu quit;            // the quit panel
-  bool quitShown = false;   // from its opening until cancel
+  ExitMenu quit;           // the quit panel
+  bool quitShown = false;  // from its opening until cancel
 
  private:
   void DrawLabelsSliding(std::uint32_t a);

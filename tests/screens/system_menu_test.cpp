@@ -8,8 +8,8 @@
 #include "graphics/image.h"
 #include "platform/clock.h"
 #include "screens/system_menu.h"
-#include "sound/sound_channel.h"
 #include "script/script_engine.h"
+#include "sound/sound_channel.h"
 #include "tests/screens/system_menu_fixture.h"
 
 using namespace screens_test;
