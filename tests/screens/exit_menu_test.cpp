@@ -157,3 +157,31 @@ TEST(ExitMenu, CtrlAndTheEffectsOffSettingCutTheSteps) {
 }
 
 }  // namespace
+
+// The press: the panel sinks by trunc(34 sin((a x 90 / 300) / 2)) on the
+// table sine while it fades, and the button flashes at
+// trunc(128 sin(min(a x 180 / 150, 180))) in its first 150 ms.
+TEST_F(ExitMenuTest, ThePressSinksThePanelAndFlashesTheButtonOnce) {
+  struct Case {
+    int a, drop, glowAdded;  // the glow adds 15 x level / 256 to each channel
+  };
+  constexpr Case cases[] = {{75, 6, 7}, {149, 12, 0}, {300, 24, 0}, {450, 31, 0}};
+  ASSERT_TRUE(Open());
+  Click(kTitleButton);
+  ASSERT_EQ(menu().state, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    game().clock().Advance(menu().time.start + static_cast<std::uint32_t>(c.a) - game().clock().Now());
+    game().RunFrame();
+    ASSERT_EQ(menu().state, 4);
+    const int top = 233 + c.drop;
+    EXPECT_TRUE(Near(Shown(250, top - 1), Darkened(kPlay), 1)) << "above the panel";
+    EXPECT_FALSE(Near(Shown(250, top), Darkened(kPlay), 1)) << "its first row";
+    const std::uint32_t plain = Shown(250, 270 + c.drop), lit = Shown(300, 270 + c.drop);
+    EXPECT_EQ(static_cast<int>(lit & 0xFF) - static_cast<int>(plain & 0xFF), c.glowAdded);
+  }
+  // At 500 ms it ends.
+  const std::uint32_t pressed = menu().time.start;
+  EXPECT_TRUE(RunUntilState(5));
+  EXPECT_GE(game().clock().Now() - pressed, 500u);
+}

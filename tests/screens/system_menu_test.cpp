@@ -27,7 +27,7 @@ class SystemMenuGame : public MenuGame {
   SystemMenu& menu() { return *TheSystemMenu; }
   // The colour at the left of button k's row, where its highlight lies.
   std::uint32_t RowAt(int k) { return Shown(450, kMenuRowY[k - 1] + 10); }
-  bool QuitStateIs(std::uint8_t state) { return TheSystemMenu && TheSystemMenu->state == state; }
+  bool StateIs(std::uint8_t state) { return TheSystemMenu && TheSystemMenu->state == state; }
 };
 
 class SystemMenuTest : public ::testing::Test, public SystemMenuGame {};
@@ -84,6 +84,30 @@ TEST(SystemMenu, CtrlAndTheEffectsOffSettingCutTheOpening) {
   }
 }
 
+// Each separator slides 200 pixels in 100 ms; the next one starts once it
+// is past 127.
+TEST_F(SystemMenuTest, EachLineStartsWhenTheOneAboveIsPastHalfWay) {
+  RightClickFrame();
+  ASSERT_TRUE(RunUntil([this] { return StateIs(3); }, 300));
+  while (menu().state == 3) {
+    int lengths[4];
+    bool started[4];
+    for (int k = 0; k < 4; ++k) lengths[k] = menu().lines[k].length, started[k] = menu().lines[k].started;
+    game().RunFrame();
+    for (int k = 0; k + 1 < 4 && menu().state == 3; ++k) {
+      const SystemMenu::Line& next = menu().lines[k + 1];
+      if (next.started && !started[k + 1]) {
+        EXPECT_GT(menu().lines[k].length, 127) << k;
+        EXPECT_LE(lengths[k], 127) << k << ": it started on the first frame past 127";
+      }
+      EXPECT_LE(menu().lines[k].length, 200);
+    }
+  }
+  EXPECT_TRUE(menu().lines[3].started);
+  // At the end all four stand at x 440, wherever the last one had got to.
+  for (int y : {230, 269, 308, 347}) EXPECT_EQ(Shown(445, y + 1), kLine) << y;
+}
+
 TEST(SystemMenu, EachButtonOpensItsScreenAtOnceFromPlay) {
   constexpr SceneMode opens[4] = {ModeSave, ModeLoad, ModeBacklog, ModeConfig};
   for (int k = 1; k <= 4; ++k) {
@@ -135,11 +159,11 @@ TEST_F(SystemMenuTest, CancelInTheQuitPanelReturnsToTheMenuAsItWas) {
   game().RunFrame();
   std::vector<std::uint32_t> before(game().Picture(), game().Picture() + 800 * 600);
   Click(MenuButton(5));
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(13); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(13); }, 300));
   EXPECT_EQ(Shown(250, 250), kButtonPanel);
   EXPECT_TRUE(Near(Shown(300, 100), Darkened(kTint), 1)) << std::hex << Shown(300, 100);
   Click(kCancelButton);
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(4); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(4); }, 300));
   EXPECT_EQ(gScene->mode, ModeSystemMenu);
   for (int entry = 30; entry <= 32; ++entry) EXPECT_EQ(ImageTable[entry], nullptr) << entry;
   game().Move(300, 500);
@@ -154,18 +178,18 @@ TEST_F(SystemMenuTest, CancelInTheQuitPanelReturnsToTheMenuAsItWas) {
 TEST_F(SystemMenuTest, TheQuestionsAnswers) {
   ASSERT_TRUE(Open());
   Click(MenuButton(5));
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(13); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(13); }, 300));
   // A right click on the question is no: the button panel comes back.
   Click(kTitleButton);
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(20); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(20); }, 300));
   EXPECT_EQ(Shown(250, 250), kTitleQuestion);
   EXPECT_EQ(Shown(300, 305), kTitleRow);
   RightClickFrame(kYesButton.x, kYesButton.y);
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(13); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(13); }, 300));
   EXPECT_EQ(Shown(250, 250), kButtonPanel);
   // Yes on the title's question leads to the title.
   Click(kTitleButton);
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(20); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(20); }, 300));
   Click(kYesButton);
   ASSERT_TRUE(RunUntil([] { return gScene->mode != ModeSystemMenu; }, 300));
   EXPECT_EQ(gScene->mode, ModeTitle);
@@ -177,9 +201,9 @@ TEST_F(SystemMenuTest, YesToQuittingEndsTheProgram) {
   gEngine->replayMode = 0;
   ASSERT_TRUE(Open());
   Click(MenuButton(5));
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(13); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(13); }, 300));
   Click(kQuitButton);
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(20); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(20); }, 300));
   EXPECT_EQ(Shown(250, 250), kQuitQuestion);
   Click(kYesButton);
   for (int i = 0; i < 200 && !game().ended(); ++i) game().RunFrame();
@@ -194,10 +218,10 @@ TEST_F(SystemMenuTest, WithTheCursorWarpTheCursorGlidesOntoTheNextButton) {
   game().RunFrame();
   EXPECT_EQ(menu().hover, 1);
   Click(MenuButton(5));
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(13); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(13); }, 300));
   EXPECT_EQ(game().lastWarp(), kTitleButton);
   Click(kQuitButton);
-  ASSERT_TRUE(RunUntil([this] { return QuitStateIs(20); }, 300));
+  ASSERT_TRUE(RunUntil([this] { return StateIs(20); }, 300));
   EXPECT_EQ(game().lastWarp(), kYesButton);
 }
 
