@@ -37,6 +37,8 @@ Table BuildTable() {
   AddScreen<StaffRoll32, TheStaffRoll32>(t, ModeStaffRoll32);
   AddScreen<StaffRoll33, TheStaffRoll33>(t, ModeStaffRoll33);
   AddScreen<Epilogue, TheEpilogue>(t, ModeEpilogue);
+  AddScreen<ExitMenu, TheExitMenu>(t, ModeExitMenu);
+  AddScreen<SystemMenu, TheSystemMenu>(t, ModeSystemMenu);
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

@@ -17,7 +17,9 @@
 
 #include "screens/config_screen.h"
 #include "screens/epilogue.h"
+#include "screens/exit_menu.h"
 #include "screens/intro_sequence.h"
 #include "screens/music_room.h"
 #include "screens/staff_roll.h"
+#include "screens/system_menu.h"
 #include "screens/title_menu.h"
