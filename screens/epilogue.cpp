@@ -81,12 +81,6 @@ void PlayVoice(const char* name) {
   VoiceSlots[0]->Play(false);
 }
 
-void SetBgmName(const char* name) {
-  const std::size_t size = std::strlen(name) + 1;
-  gEngine->bgmName = std::make_unique<char[]>(size);
-  std::memcpy(gEngine->bgmName.get(), name, size);
-}
-
 void PlayLaterMusic(HWND window) {
   if (!MusicOff()) {
     StopMusic();
@@ -96,7 +90,7 @@ void PlayLaterMusic(HWND window) {
     CurrentBgm->SetVolume(gConfig.bgmVolume);
     CurrentBgm->Play(false);
   }
-  SetBgmName(kLaterMusic);
+  SetMusicName(kLaterMusic);
 }
 
 }  // namespace

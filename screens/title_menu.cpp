@@ -37,12 +37,6 @@ bool Locked(std::uint8_t sum, std::uint8_t button) {
   return sum == 0 && (button == kGallery || button == kReplay || button == kMusicRoom);
 }
 
-void SetBgmName(const char* name) {
-  const std::size_t length = std::strlen(name);
-  gEngine->bgmName = std::make_unique<char[]>(length + 1);
-  std::memcpy(gEngine->bgmName.get(), name, length + 1);
-}
-
 // The play state of a fresh start.
 void ResetPlayState() {
   ScriptEngine& e = *gEngine;
@@ -80,15 +74,8 @@ void ReloadWindowPictures(HWND window) {
 // Starts from its beginning on every entry, unless the music is off.
 void StartTitleMusic(HWND window) {
   StopMusic();
-  if (gConfig.bgmOff != 1) {
-    CurrentBgm = new BgmChannel();
-    SetBaseDir(ResourceDir(ResourceBgm));
-    CurrentBgm->OpenByName(window, kMusic);
-    CurrentBgm->Prepare();
-    CurrentBgm->SetVolume(gConfig.bgmVolume);
-    CurrentBgm->Play(true);
-  }
-  SetBgmName(kMusic);
+  if (gConfig.bgmOff != 1) StartMusicChannel(window, kMusic, true);
+  SetMusicName(kMusic);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frame/input_state.h"
 #include "frame/scene_state.h"
 #include "graphics/image.h"
+#include "screens/screen_routines.h"
 #include "script/play_steps.h"
 #include "script/script_engine.h"
 #include "sound/sound_channel.h"
@@ -157,24 +158,6 @@ void PlatesStep(const Card& c, const StepFrame& f) {
   CopyScreen(BackBuffer(), Layer(0));
 }
 
-void StopMusic() {
-  if (!CurrentBgm) return;
-  CurrentBgm->StopFade();
-  CurrentBgm->Stop();
-  delete CurrentBgm;
-  CurrentBgm = nullptr;
-}
-
-void StartMusic(HWND window) {
-  auto* music = new BgmChannel();
-  SetBaseDir(ResourceDir(ResourceBgm));
-  music->OpenByName(window, "bgm046b.ogg");
-  music->Prepare();
-  music->SetVolume(gConfig.bgmVolume);
-  music->Play(false);
-  CurrentBgm = music;
-}
-
 void SetName(std::unique_ptr<char[]>& field, const char* name) {
   const std::size_t n = std::strlen(name);
   field = std::make_unique<char[]>(n + 1);
@@ -184,7 +167,7 @@ void SetName(std::unique_ptr<char[]>& field, const char* name) {
 }  // namespace
 
 void ScriptEngine::RunCutscene() {
-  if (CtrlHeld() || RightHeld()) {
+  if (play::CtrlHeld() || RightHeld()) {
     gMouse->ctrl = 0;
     gMouse->right = 0;
     subState = kClosing;
@@ -194,7 +177,7 @@ void ScriptEngine::RunCutscene() {
       DeleteLayers(0, 63);
       RepaintAll();
       StopMusic();
-      if (gConfig.bgmOff != 1) StartMusic(hwnd);
+      if (gConfig.bgmOff != 1) StartMusicChannel(hwnd, "bgm046b.ogg", false);
       SetName(bgmName, "bgm046b.ogg");
       panTime = Stamp(Now());
       subState = kOpeningWait;
