@@ -23,6 +23,8 @@ Table BuildTable() {
   static const ScreenSlot title = PlainScreenSlot<TitleMenu, TheTitleMenu>(ModeTitle);
   t[ModeIntro] = ModeHandler{&intro, nullptr};
   t[ModeTitle] = ModeHandler{&title, nullptr};
+  static const ScreenSlot backlog = PlainScreenSlot<BacklogScreen, TheBacklogScreen>(ModeBacklog);
+  t[ModeBacklog] = ModeHandler{&backlog, nullptr};
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

@@ -15,5 +15,6 @@
 // they share are in screens/screen_routines.h.
 #pragma once
 
+#include "screens/backlog_screen.h"
 #include "screens/intro_sequence.h"
 #include "screens/title_menu.h"
