@@ -88,7 +88,8 @@ void BacklogScreen::ReplayVoice(int row) const {
 
 void BacklogScreen::DrawRow(Image* target, int row, int place) {
   const RowText speaker(gScene->backlogSpeaker[row]);
-  if (speaker.length > 0) DrawPairs(target, 68 - 10 * ((speaker.length - 2) / 2), 10 + kPlaceStep * place, speaker, kInk);
+  if (speaker.length > 0)
+    DrawPairs(target, 68 - 10 * ((speaker.length - 2) / 2), 10 + kPlaceStep * place, speaker, kInk);
   const RowText text(gScene->backlogText[row]);
   if (text.length == 0) return;
   // A line beginning with ※ is a notice: one centred line in its own colour.

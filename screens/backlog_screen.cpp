@@ -165,8 +165,7 @@ bool BacklogScreen::ShowHover() {
   }
   if (item >= kOlder) {
     if (item != kCloseItem && lastEntry < 4) return true;
-    if (previousHoverItem >= kOlder)
-      Image::Copy(back, kColumnX, 0, ImageTable[kBase], kColumnX, 0, kColumnWidth, 600);
+    if (previousHoverItem >= kOlder) Image::Copy(back, kColumnX, 0, ImageTable[kBase], kColumnX, 0, kColumnWidth, 600);
     const Piece& p = kHighlights[item - kOlder];
     Blend(back, p.x, p.y, p);
     if (item != kCloseItem) DrawVoiceButtons(back);
