@@ -31,11 +31,11 @@ inline constexpr std::uint32_t kHighlight[5] = {0xA01010, 0xA05010, 0xA0A010, 0x
 inline constexpr SceneMode kPlay = 7;  // a mode without a handler: the backdrop stays as the screen left it
 
 // CP932 texts.
-inline const std::string kA = "\x82\xA0";        // あ
-inline const std::string kI = "\x82\xA2";        // い
+inline const std::string kA = "\x82\xA0";            // あ
+inline const std::string kI = "\x82\xA2";            // い
 inline const std::string kMay = "\x83\x81\x83\x43";  // メイ
-inline const std::string kComma = "\x81\x41";    // 、
-inline const std::string kNote = "\x81\xA6";     // ※
+inline const std::string kComma = "\x81\x41";        // 、
+inline const std::string kNote = "\x81\xA6";         // ※
 
 // The middle of item k (1..9) and a point inside voice button k.
 inline plat::POINT ItemCentre(int k) {
@@ -79,7 +79,7 @@ inline void WriteBacklogFiles(const testing_support::TempDir& dir) {
 // Row `row` of the tables (texts up to 255 bytes; longer ones are written
 // whole, without a NUL, as a save may hold them).
 inline void SetRow(int row, const std::string& text, const std::string& speaker = "", const std::string& voice = "") {
-  auto put = [](char (&to)[256], const std::string& s) {
+  auto put = [](char(&to)[256], const std::string& s) {
     std::memset(to, 0, sizeof to);
     std::memcpy(to, s.data(), std::min(s.size(), sizeof to));
   };

@@ -140,10 +140,10 @@ TEST_F(BacklogTest, RowsThatNeverEndOrEndBadlyAreDrawnAndLeft) {
   const std::string leadLast = std::string(254, 'a') + "\x82";
   for (int row = 0; row < 256; ++row) SetRow(row, noNul, noNul, noNul);
   const std::string rows[] = {
-      leadLast,                                 // 255 bytes ending in a lead byte
-      std::string(255, '\x82'),                 // the same, all lead bytes
-      "#b(" + std::string(250, 'x'),            // a command never closed
-      "#s99999#" + kA + "<" + kA + "<" + kI,    // a huge height, a reading never closed
+      leadLast,                               // 255 bytes ending in a lead byte
+      std::string(255, '\x82'),               // the same, all lead bytes
+      "#b(" + std::string(250, 'x'),          // a command never closed
+      "#s99999#" + kA + "<" + kA + "<" + kI,  // a huge height, a reading never closed
   };
   for (int i = 0; i < 4; ++i) SetRow(245 + i, rows[i], noNul, "");
   Open(256);
