@@ -39,6 +39,7 @@ Table BuildTable() {
   AddScreen<Epilogue, TheEpilogue>(t, ModeEpilogue);
   AddScreen<ExitMenu, TheExitMenu>(t, ModeExitMenu);
   AddScreen<SystemMenu, TheSystemMenu>(t, ModeSystemMenu);
+  AddScreen<BacklogScreen, TheBacklogScreen>(t, ModeBacklog);
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

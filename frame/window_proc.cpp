@@ -9,6 +9,7 @@
 #include "graphics/font_renderer.h"
 #include "graphics/image.h"
 #include "platform/msgbox.h"
+#include "screens/backlog_screen.h"
 #include "script/script_engine.h"
 #include "sound/sound_channel.h"
 #include "sound/sound_device.h"
@@ -164,9 +165,11 @@ void OnWheel(HWND window, WPARAM wParam) {
     case ModePageEnd:
       if (!up && gMouse) gMouse->left = 1;
       break;
-    default:
-      // The backlog screen scrolls its page here once it exists.
+    case ModeBacklog:
+      // A notch toward the user (a negative delta) shows one row newer.
+      if (TheBacklogScreen) TheBacklogScreen->ScrollByWheel(!up);
       break;
+    default: break;
   }
 }
 

@@ -15,6 +15,7 @@
 // they share are in screens/screen_routines.h.
 #pragma once
 
+#include "screens/backlog_screen.h"
 #include "screens/config_screen.h"
 #include "screens/epilogue.h"
 #include "screens/exit_menu.h"

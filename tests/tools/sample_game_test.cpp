@@ -389,6 +389,12 @@ const PictureNeed kNeeds[] = {
     {"system\\EXIT_P01.bmp", 664, 366, true},
 };
 
+// The screens' pictures.
+const PictureNeed kScreenNeeds[] = {
+    {"system\\backlog_base.bmp", 800, 600, true},
+    {"system\\backlog_p.bmp", 76, 124, true},
+};
+
 // The cut-scene's cards: the picture as large as its pan's far corner; the
 // frame of the panel (720x250 wide, else 300x580), the line (520x6 wide,
 // else 420x6; c draws b's) and the two plates, all blended by alpha.
@@ -408,6 +414,7 @@ constexpr CardNeed kCards[] = {
 
 std::vector<PictureNeed> Needs() {
   std::vector<PictureNeed> out(std::begin(kNeeds), std::end(kNeeds));
+  out.insert(out.end(), std::begin(kScreenNeeds), std::end(kScreenNeeds));
   for (const CardNeed& c : kCards) {
     const std::string card = std::string("bmp\\f002") + c.card, line = std::string("bmp\\f002") + c.line;
     out.push_back({card + ".bmp", c.width, c.height, false});
