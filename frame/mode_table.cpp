@@ -23,6 +23,10 @@ Table BuildTable() {
   static const ScreenSlot title = PlainScreenSlot<TitleMenu, TheTitleMenu>(ModeTitle);
   t[ModeIntro] = ModeHandler{&intro, nullptr};
   t[ModeTitle] = ModeHandler{&title, nullptr};
+  static const ScreenSlot replay = PlainScreenSlot<SceneReplay, TheSceneReplay>(ModeSceneReplay);
+  static const ScreenSlot gallery = PlainScreenSlot<CgGallery, TheCgGallery>(ModeCgGallery);
+  t[ModeSceneReplay] = ModeHandler{&replay, nullptr};
+  t[ModeCgGallery] = ModeHandler{&gallery, nullptr};
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

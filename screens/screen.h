@@ -15,5 +15,7 @@
 // they share are in screens/screen_routines.h.
 #pragma once
 
+#include "screens/cg_gallery.h"
 #include "screens/intro_sequence.h"
+#include "screens/scene_replay.h"
 #include "screens/title_menu.h"
