@@ -17,15 +17,15 @@ CgGallery* TheCgGallery = nullptr;
 namespace {
 
 // Image entries.
-constexpr int kBefore = 0;      // the screen the gallery was opened from
-constexpr int kPage = 1;        // the page with its tab, button and thumbnails
-constexpr int kParts = 2;       // system\cg_p.bmp
-constexpr int kClean = 3;       // the bare page, the source of every restore
-constexpr int kThumbs = 4;      // the page's thumbnails, 6 x 4 cells of 115 x 85
-constexpr int kPicture = 5;     // the picture in view
-constexpr int kView = 6;        // the picture placed on black
-constexpr int kViewFrom = 7;    // faded from when a picture opens
-constexpr int kGalleryBack = 8; // faded back to when the view closes
+constexpr int kBefore = 0;       // the screen the gallery was opened from
+constexpr int kPage = 1;         // the page with its tab, button and thumbnails
+constexpr int kParts = 2;        // system\cg_p.bmp
+constexpr int kClean = 3;        // the bare page, the source of every restore
+constexpr int kThumbs = 4;       // the page's thumbnails, 6 x 4 cells of 115 x 85
+constexpr int kPicture = 5;      // the picture in view
+constexpr int kView = 6;         // the picture placed on black
+constexpr int kViewFrom = 7;     // faded from when a picture opens
+constexpr int kGalleryBack = 8;  // faded back to when the view closes
 
 constexpr int kFadeMs = 500;
 constexpr int kRowsInUse = 34;
@@ -98,8 +98,8 @@ bool CgGallery::Update(HWND window) {
       }
       break;
     case 8:
-      if (!StepBackGlow(time, buttonRects[kBack - 1].left, buttonRects[kBack - 1].top, ImageTable[kParts],
-                        kBackPressed, ImageTable[kClean]))
+      if (!StepBackGlow(time, buttonRects[kBack - 1].left, buttonRects[kBack - 1].top, ImageTable[kParts], kBackPressed,
+                        ImageTable[kClean]))
         galleryState = 4;
       break;
     case 9: SwitchPage(window); break;

@@ -24,7 +24,7 @@ class CgGallery {
   std::uint8_t hoverSlot = 0, previousHoverSlot = 0;      // 1..24, 0 for none
   std::uint8_t hoverTab = 0, previousHoverTab = 0;        // 1, 2
   std::uint8_t hoverButton = 0, previousHoverButton = 0;  // 1..4
-  std::uint8_t viewScrollable = 0;  // the picture in view is larger than the screen
+  std::uint8_t viewScrollable = 0;                        // the picture in view is larger than the screen
   // The cursor at the last drag step ((0, 0): no drag), and the scroll asked for.
   std::int32_t dragOriginX = 0, dragOriginY = 0, scrollX = 0, scrollY = 0;
   ScreenTime time;

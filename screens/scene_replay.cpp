@@ -34,8 +34,8 @@ constexpr PartsPiece kButtonLooks[4] = {{98, 0, 98, 22}, {0, 0, 0, 0}, {122, 44,
 
 // The hover frame's area around a cell.
 void RestoreFrameArea(const RECT& cell) {
-  Image::Copy(BackBuffer(), cell.left - 4, cell.top - 4, ImageTable[kClean], cell.left - 4, cell.top - 4,
-              kHoverFrame.w, kHoverFrame.h);
+  Image::Copy(BackBuffer(), cell.left - 4, cell.top - 4, ImageTable[kClean], cell.left - 4, cell.top - 4, kHoverFrame.w,
+              kHoverFrame.h);
 }
 
 void DrawCell(Image* target, int cell) {
@@ -53,9 +53,7 @@ void PlaySound(const char* name) {
 
 }  // namespace
 
-bool ReplayUnlocked(int cell) {
-  return cell >= 0 && cell < SceneReplay::kCells && gConfig.replayUnlocked[cell] != 0;
-}
+bool ReplayUnlocked(int cell) { return cell >= 0 && cell < SceneReplay::kCells && gConfig.replayUnlocked[cell] != 0; }
 
 bool SceneReplay::Update(HWND window) {
   switch (replayState) {
@@ -72,8 +70,8 @@ bool SceneReplay::Update(HWND window) {
       LeaveScreen(1, 6, ModeTitle);
       break;
     case 5:
-      if (!StepBackGlow(time, buttonRects[kBack - 1].left, buttonRects[kBack - 1].top, ImageTable[kParts],
-                        kBackPressed, ImageTable[kClean]))
+      if (!StepBackGlow(time, buttonRects[kBack - 1].left, buttonRects[kBack - 1].top, ImageTable[kParts], kBackPressed,
+                        ImageTable[kClean]))
         replayState = 4;
       break;
     default: break;

@@ -14,8 +14,8 @@
 #include "graphics/image.h"
 #include "platform/window.h"
 #include "screens/cg_gallery.h"
-#include "screens/screen_routines.h"
 #include "screens/scene_replay.h"
+#include "screens/screen_routines.h"
 #include "screens/title_menu.h"
 #include "sound/sound_channel.h"
 #include "tests/screens/extras_fixture.h"
@@ -46,13 +46,15 @@ class GalleryGame : public ExtrasGame {
     return RunUntil([this] { return gallery().galleryState != 5; }) && gallery().galleryState == 6;
   }
   bool BackInTheGallery() {
-    return RunUntil([this] { return gallery().galleryState == 2; }) && Near(ShownAt({5, 5}), kCgBase[gallery().galleryPage]);
+    return RunUntil([this] { return gallery().galleryState == 2; }) &&
+           Near(ShownAt({5, 5}), kCgBase[gallery().galleryPage]);
   }
 };
 
 TEST(Gallery, WithoutSeenPicturesNoSlotShowsOrReacts) {
   GalleryGame g({});
-  for (int slot = 0; slot < CgGallery::kSlots; ++slot) EXPECT_TRUE(Near(g.ShownAt(SlotCentre(slot)), kCgBase[0])) << slot;
+  for (int slot = 0; slot < CgGallery::kSlots; ++slot)
+    EXPECT_TRUE(Near(g.ShownAt(SlotCentre(slot)), kCgBase[0])) << slot;
   g.MoveTo(SlotCentre(0));
   EXPECT_EQ(g.gallery().hoverSlot, 0);
   EXPECT_TRUE(Near(g.ShownAt(SlotFrameProbe(0)), kCgBase[0])) << "no frame";

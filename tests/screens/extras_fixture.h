@@ -46,7 +46,9 @@ inline constexpr int kClickMs = 200, kTabMs = 300, kSlotMs = 400, kOtherMusicMs 
 inline constexpr std::uint32_t Thumb(int page, int cell) {
   return (page ? 0xC00030u : 0x600030u) + 0x000800u * static_cast<std::uint32_t>(cell + 1);
 }
-inline constexpr std::uint32_t SceneThumb(int cell) { return 0x300060u + 0x000C00u * static_cast<std::uint32_t>(cell + 1); }
+inline constexpr std::uint32_t SceneThumb(int cell) {
+  return 0x300060u + 0x000C00u * static_cast<std::uint32_t>(cell + 1);
+}
 inline constexpr std::uint32_t Label(int cell) { return 0x9000A0u + 0x000C00u * static_cast<std::uint32_t>(cell + 1); }
 // A coded picture's pixel: its source x in blue and green, its y in red.
 inline constexpr std::uint32_t Coded(int x, int y) {
@@ -54,7 +56,9 @@ inline constexpr std::uint32_t Coded(int x, int y) {
          static_cast<std::uint32_t>(x & 0xFF);
 }
 inline int CodedX(std::uint32_t pixel) { return static_cast<int>((((pixel >> 12) & 0xF) << 8) | (pixel & 0xFF)); }
-inline int CodedY(std::uint32_t pixel) { return static_cast<int>((((pixel >> 8) & 0xF) << 8) | ((pixel >> 16) & 0xFF)); }
+inline int CodedY(std::uint32_t pixel) {
+  return static_cast<int>((((pixel >> 8) & 0xF) << 8) | ((pixel >> 16) & 0xFF));
+}
 
 // Where things are on the screens.
 inline plat::POINT SlotCentre(int slot) { return {38 + 122 * (slot % 6) + 57, 125 + 92 * (slot / 6) + 42}; }
@@ -140,8 +144,8 @@ inline void WriteExtrasFiles(const testing_support::TempDir& dir) {
       {"system/sam_cg02.bmp", detail::Cells(6, 4, 115, 85, Thumb, 1)},
       {"system/scene_base.bmp", Solid(800, 600, kSceneBase)},
       {"system/scene_p.bmp", detail::ReplayParts()},
-      {"system/sam_scene01.bmp",
-       detail::Cells(4, 3, 152, 114, [](int, int cell) { return SceneThumb(cell); }, 0)},
+      {"system/sam_scene01.bmp", detail::Cells(
+                                     4, 3, 152, 114, [](int, int cell) { return SceneThumb(cell); }, 0)},
       {"bmp/e001a.bmp", Solid(640, 480, kSmallPicture)},
       {"bmp/e002a.bmp", Solid(800, 600, kVariant[0])},
       {"bmp/e002b.bmp", Solid(800, 600, kVariant[1])},
@@ -159,9 +163,7 @@ inline void WriteExtrasFiles(const testing_support::TempDir& dir) {
 }
 
 // The length of what a channel plays, in ms (0 without one).
-inline int LengthMs(SoundChannel* channel) {
-  return channel ? static_cast<int>(channel->TotalTime() * 1000 + 0.5) : 0;
-}
+inline int LengthMs(SoundChannel* channel) { return channel ? static_cast<int>(channel->TotalTime() * 1000 + 0.5) : 0; }
 
 inline std::string BgmName() { return gEngine->bgmName ? gEngine->bgmName.get() : "(none)"; }
 

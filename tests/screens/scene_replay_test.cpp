@@ -80,7 +80,8 @@ TEST(Replay, AnUnlockedCellStartsItsSceneWhoseEndComesBackHere) {
   EXPECT_EQ(CurrentBgm, nullptr) << "the scene starts silent";
   EXPECT_EQ(BgmName(), "(none)");
   EXPECT_TRUE(Near(g.Shown(400, 300), screens_test::kBlack));
-  EXPECT_TRUE(Near(screens_test::ImagePixel(ImageTable[0], 400, 300), screens_test::kBlack)) << "the scene layer is black";
+  EXPECT_TRUE(Near(screens_test::ImagePixel(ImageTable[0], 400, 300), screens_test::kBlack))
+      << "the scene layer is black";
   // The scene's one command, its end, brings back a screen built afresh.
   ASSERT_TRUE(g.RunUntil([] { return gScene->mode == ModeSceneReplay; }, 20));
   ASSERT_TRUE(g.RunUntil([] { return TheSceneReplay && TheSceneReplay->replayState == 2; }));
