@@ -6,6 +6,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -163,7 +164,9 @@ inline void WriteExtrasFiles(const testing_support::TempDir& dir) {
 }
 
 // The length of what a channel plays, in ms (0 without one).
-inline int LengthMs(SoundChannel* channel) { return channel ? static_cast<int>(channel->TotalTime() * 1000 + 0.5) : 0; }
+inline int LengthMs(SoundChannel* channel) {
+  return channel ? static_cast<int>(std::lround(channel->TotalTime() * 1000)) : 0;
+}
 
 inline std::string BgmName() { return gEngine->bgmName ? gEngine->bgmName.get() : "(none)"; }
 

@@ -3,8 +3,9 @@
 // or a fault, the modes it passes through, the backlog it leaves and a few
 // crops of what it showed; the other
 // branch of its choice, with the cut-scene skipped; the intro and the title
-// music of a start as the program starts; the cut-scene's music; and every
-// picture a screen reads at fixed boxes at the size it reads.
+// music of a start as the program starts; the cut-scene's music; the
+// gallery and the scene replay once an ending is seen; and every picture a
+// screen reads at fixed boxes at the size it reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
