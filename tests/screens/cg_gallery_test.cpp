@@ -133,7 +133,7 @@ TEST(Gallery, ASlotShowsItsSeenVariantsInTurnThenCloses) {
 }
 
 TEST(Gallery, APictureUpToTheScreenIsCentredOnBlackAndARightClickCloses) {
-  GalleryGame g({{0, 0}});
+  GalleryGame g({{0, 0}, {2, 0}});
   ASSERT_TRUE(g.Open(0));  // 640 x 480
   EXPECT_TRUE(Near(g.Shown(79, 59), screens_test::kBlack));
   EXPECT_TRUE(Near(g.Shown(80, 60), kSmallPicture));
@@ -141,7 +141,11 @@ TEST(Gallery, APictureUpToTheScreenIsCentredOnBlackAndARightClickCloses) {
   EXPECT_TRUE(Near(g.Shown(720, 540), screens_test::kBlack));
   g.RightClickFrame();
   EXPECT_EQ(g.gallery().galleryState, 7);
-  EXPECT_TRUE(g.BackInTheGallery());
+  ASSERT_TRUE(g.BackInTheGallery());
+  // Row 2's picture is missing: the view shows black.
+  ASSERT_TRUE(g.Open(2));
+  EXPECT_TRUE(Near(g.Shown(400, 300), screens_test::kBlack));
+  EXPECT_TRUE(g.game().dialogs().boxes().empty());
 }
 
 struct LargeCase {
