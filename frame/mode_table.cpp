@@ -40,6 +40,8 @@ Table BuildTable() {
   AddScreen<ExitMenu, TheExitMenu>(t, ModeExitMenu);
   AddScreen<SystemMenu, TheSystemMenu>(t, ModeSystemMenu);
   AddScreen<BacklogScreen, TheBacklogScreen>(t, ModeBacklog);
+  AddScreen<SceneReplay, TheSceneReplay>(t, ModeSceneReplay);
+  AddScreen<CgGallery, TheCgGallery>(t, ModeCgGallery);
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

@@ -23,6 +23,7 @@ struct State {
   UINT nextMessageId = 0xC000;
   std::map<std::string, UINT> registered;
   std::map<int, IconPicture> icons;
+  HWND capture = nullptr;
 };
 
 State& S() {
@@ -103,7 +104,14 @@ void TrackKeys(const MSG& m) {
   }
 }
 
+void DropCapture(HWND w) {
+  if (S().capture != w) return;
+  S().capture = nullptr;
+  GetWindowSystem().CaptureChanged(nullptr);
+}
+
 void Teardown(HWND w) {
+  DropCapture(w);
   w->destroyed = true;
   w->destroyPending = false;
   if (w->proc) w->proc(w, WM_DESTROY, 0, 0);
@@ -121,6 +129,7 @@ void DestroyAll() {
   S().windows.clear();
   S().remotes.clear();
   S().queue.clear();
+  S().capture = nullptr;
   S().quitPosted = false;
   std::fill(std::begin(S().keys), std::end(S().keys), BYTE{0});
 }
@@ -474,6 +483,21 @@ BOOL SetCursorPos(int x, int y) {
   GetWindowSystem().SetCursorPos(x, y);
   return 1;
 }
+
+HWND SetCapture(HWND w) {
+  HWND before = S().capture;
+  if (!Live(w)) return before;
+  S().capture = w;
+  if (before != w) GetWindowSystem().CaptureChanged(w);
+  return before;
+}
+
+BOOL ReleaseCapture() {
+  if (S().capture) DropCapture(S().capture);
+  return 1;
+}
+
+HWND GetCapture() { return S().capture; }
 
 int GetSystemMetrics(int index) {
   WindowSystem& ws = GetWindowSystem();

@@ -187,6 +187,9 @@ class WindowSystem {
   virtual bool DisplayMode(DWORD index, DEVMODE* mode) = 0;
   virtual LONG ChangeDisplayMode(const DEVMODE* mode, DWORD flags) = 0;
   virtual void SetCursorPos(int x, int y) = 0;
+  // The mouse capture went to `w` (null: released): while held, moves and
+  // button releases outside the client area still reach the window.
+  virtual void CaptureChanged(Window* w) {}
 
   // The single-instance lock: true when this process now holds `name`; the
   // lock goes when it is released or the process ends.
@@ -287,6 +290,13 @@ void SetKeyToggle(int virtualKey, bool on);
 // Clears the whole key table.
 void ResetKeyState();
 BOOL SetCursorPos(int x, int y);
+// The mouse capture: one window at a time gets the mouse's moves and releases
+// wherever the pointer goes (client coordinates, negative to the left and
+// above). SetCapture returns the window that held it before; destroying the
+// holder releases it.
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
 
 // --- Screen and display modes.
 int GetSystemMetrics(int index);

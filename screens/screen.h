@@ -16,11 +16,13 @@
 #pragma once
 
 #include "screens/backlog_screen.h"
+#include "screens/cg_gallery.h"
 #include "screens/config_screen.h"
 #include "screens/epilogue.h"
 #include "screens/exit_menu.h"
 #include "screens/intro_sequence.h"
 #include "screens/music_room.h"
+#include "screens/scene_replay.h"
 #include "screens/staff_roll.h"
 #include "screens/system_menu.h"
 #include "screens/title_menu.h"

@@ -32,6 +32,7 @@ class FakeWindowSystem final : public WindowSystem {
   bool DisplayMode(DWORD index, DEVMODE* mode) override;
   LONG ChangeDisplayMode(const DEVMODE* mode, DWORD flags) override;
   void SetCursorPos(int x, int y) override { cursorMoves.push_back(POINT{x, y}); }
+  void CaptureChanged(Window* w) override { captures.push_back(w != nullptr); }
   bool AcquireInstance(const std::string& name) override;
   void ReleaseInstance(const std::string& name) override { held.erase(name); }
   bool RaiseOtherInstance(const std::string& name) override;
@@ -63,6 +64,7 @@ class FakeWindowSystem final : public WindowSystem {
   std::vector<RECT> presents;
   std::vector<std::string> raises;  // titles, "other:<name>" for another process
   std::vector<POINT> cursorMoves;
+  std::vector<bool> captures;  // true: the mouse was captured, false: released
   int creates = 0;
   std::vector<int> icons;       // the icon resource of each window made
   bool fullScreenMode = false;  // a mode set with CDS_FULLSCREEN is in force

@@ -365,6 +365,12 @@ void SdlWindowSystem::SetCursorPos(int x, int y) {
   if (w) PostInputMessage(w, WM_MOUSEMOVE, 0, ClientPoint(client.x, client.y));
 }
 
+// SDL reports the moves outside the window while it holds the capture, in
+// the window's coordinates (negative to the left and above).
+void SdlWindowSystem::CaptureChanged(Window* w) {
+  if (videoUp_) SDL_CaptureMouse(w && w->native ? SDL_TRUE : SDL_FALSE);
+}
+
 bool SdlWindowSystem::AcquireInstance(const std::string& name) {
   auto lock = std::make_unique<InstanceLock>(name);
   if (!lock->Acquire()) return false;

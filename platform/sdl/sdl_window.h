@@ -38,6 +38,7 @@ class SdlWindowSystem final : public WindowSystem {
   bool DisplayMode(DWORD index, DEVMODE* mode) override;
   LONG ChangeDisplayMode(const DEVMODE* mode, DWORD flags) override;
   void SetCursorPos(int x, int y) override;
+  void CaptureChanged(Window* w) override;
   bool AcquireInstance(const std::string& name) override;
   void ReleaseInstance(const std::string& name) override;
   bool RaiseOtherInstance(const std::string& name) override;

@@ -1,6 +1,6 @@
 // The window layer's own rules: message order and paint synthesis, the key
 // table following dequeued input, the clipped paint context, deferred
-// destroys and window metrics.
+// destroys, the mouse capture and window metrics.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -106,6 +106,22 @@ TEST_F(WindowFixture, DestroyInsideADeferralRunsWhenItEnds) {
   EXPECT_FALSE(IsWindow(w));
   EXPECT_EQ(seen.back(), UINT{WM_DESTROY});
   EXPECT_FALSE(DestroyWindow(w));
+}
+
+TEST_F(WindowFixture, TheMouseCaptureGoesToOneLiveWindowAndEndsWithIt) {
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_TRUE(ReleaseCapture());  // nothing held: nothing to tell the backend
+  EXPECT_EQ(SetCapture(w), nullptr);
+  EXPECT_EQ(SetCapture(w), w);  // already held: told once
+  EXPECT_EQ(GetCapture(), w);
+  EXPECT_TRUE(ReleaseCapture());
+  EXPECT_EQ(GetCapture(), nullptr);
+  SetCapture(w);
+  DestroyWindow(w);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(SetCapture(w), nullptr) << "a destroyed window cannot take it";
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(system->captures, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(WindowFixture, CreationRefusedByTheProcedureGivesNull) {

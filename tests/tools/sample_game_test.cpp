@@ -3,8 +3,9 @@
 // or a fault, the modes it passes through, the backlog it leaves and a few
 // crops of what it showed; the other
 // branch of its choice, with the cut-scene skipped; the intro and the title
-// music of a start as the program starts; the cut-scene's music; and every
-// picture a screen reads at fixed boxes at the size it reads.
+// music of a start as the program starts; the cut-scene's music; the
+// gallery and the scene replay once an ending is seen; and every picture a
+// screen reads at fixed boxes at the size it reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,7 +115,7 @@ class SampleGame : public ::testing::Test {
 
   // Fresh settings for each run: nothing read yet, text typed at once (a
   // headless click lasts one frame, too short to hurry the typing).
-  static void WriteSettings() {
+  static void WriteSettings(void (*edit)(ConfigData&) = nullptr) {
     ConfigData c{};
     c.textSpeed = 100;
     c.bgmVolume = c.seVolume = 50;
@@ -122,6 +123,7 @@ class SampleGame : public ::testing::Test {
     c.autoSpeed = 50;
     c.stopVoiceOnAdvance = 1;
     c.windowOpacity = 50;
+    if (edit) edit(c);
     std::filesystem::create_directories(dir_->path() / "save");
     ASSERT_TRUE(tool::WriteHostFile((dir_->path() / "save" / "Config.dat").string(), &c, sizeof c));
   }
@@ -254,6 +256,55 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
                          ""));
   for (const Line& l : OfKind(lines, "read")) EXPECT_TRUE(l[2] == "1" || l[2] == "2") << l[2];
   EXPECT_EQ(OfKind(lines, "read").size(), 2u);
+  // What the extras show: the cut-scene's picture seen, the first scene
+  // unlocked; written when the title is entered.
+  const auto config = tool::ReadHostFile((dir_->path() / "save" / "Config.dat").string());
+  ASSERT_TRUE(config && config->size() == kConfigDataSize);
+  EXPECT_EQ((*config)[offsetof(ConfigData, cgSeen)], 1);
+  EXPECT_EQ((*config)[offsetof(ConfigData, replayUnlocked)], 1);
+  EXPECT_EQ((*config)[offsetof(ConfigData, endingSeen)], 0) << "the tour sees no ending";
+}
+
+// Once an ending is seen (a Config.dat with one): the gallery from the title,
+// its one picture opened and closed, the scene replay from the gallery's
+// button, its first scene played to its end and back to the replay screen.
+TEST_F(SampleGame, TheExtrasShowWhatTheTourLeftOnceAnEndingIsSeen) {
+  WriteSettings([](ConfigData& c) {
+    c.endingSeen[0] = 1;
+    c.cgSeen[0] = 1;
+    c.replayUnlocked[0] = 1;
+  });
+  headless::RunOptions o;
+  o.gameDir = dir_->str();
+  o.frameMs = 16;
+  o.frames = 2600;
+  const std::pair<long, headless::InputEvent> clicks[] = {
+      {1300, {0, headless::InputEvent::kClick, true, 673, 415}},  // the title's gallery button
+      {1500, {0, headless::InputEvent::kClick, true, 95, 167}},   // the first slot opens
+      {1600, {0, headless::InputEvent::kClick, true, 95, 167}},   // and closes
+      {1700, {0, headless::InputEvent::kClick, true, 196, 546}},  // the replay button
+      {1800, {0, headless::InputEvent::kClick, true, 130, 137}},  // the first cell
+  };
+  for (auto [frame, event] : clicks) {
+    event.frame = frame;
+    o.input.push_back(event);
+  }
+  // The scene's lines, clicked on at a place where the replay screen has nothing.
+  for (long frame = 2000; frame <= 2400; frame += 100)
+    o.input.push_back({frame, headless::InputEvent::kClick, true, 780, 20});
+  std::ostringstream trace;
+  std::string error;
+  ASSERT_EQ(headless::RunGame(o, trace, &error), 0) << error;
+  if (std::getenv("VELMORA_PRINT_TRACE")) std::cout << trace.str();
+  const std::vector<Line> lines = Lines(trace.str());
+  EXPECT_TRUE(OfKind(lines, "box").empty());
+  EXPECT_TRUE(OfKind(lines, "fault").empty());
+  EXPECT_TRUE(InOrder(Modes(lines), {1, 15, 14, 2, 3, 14}));
+  const auto scripts = OfKind(lines, "script");
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0][2], "0100.s");
+  ASSERT_FALSE(Modes(lines).empty());
+  EXPECT_EQ(Modes(lines).back(), 14);
 }
 
 // The town branch, its rain looping until it is stopped; a right click skips
@@ -391,8 +442,11 @@ const PictureNeed kNeeds[] = {
 
 // The screens' pictures.
 const PictureNeed kScreenNeeds[] = {
-    {"system\\backlog_base.bmp", 800, 600, true},
-    {"system\\backlog_p.bmp", 76, 124, true},
+    {"system\\backlog_base.bmp", 800, 600, true}, {"system\\backlog_p.bmp", 76, 124, true},
+    {"system\\cg_base01.bmp", 800, 600, false},   {"system\\cg_base02.bmp", 800, 600, false},
+    {"system\\cg_p.bmp", 373, 143, true},         {"system\\sam_cg01.bmp", 690, 340, false},
+    {"system\\sam_cg02.bmp", 690, 340, false},    {"system\\scene_base.bmp", 800, 600, false},
+    {"system\\scene_p.bmp", 735, 144, true},      {"system\\sam_scene01.bmp", 608, 342, false},
 };
 
 // The cut-scene's cards: the picture as large as its pan's far corner; the
