@@ -257,12 +257,13 @@ TEST_F(SampleGame, PlaysTheWholeTourBackToTheTitle) {
   for (const Line& l : OfKind(lines, "read")) EXPECT_TRUE(l[2] == "1" || l[2] == "2") << l[2];
   EXPECT_EQ(OfKind(lines, "read").size(), 2u);
   // What the extras show: the cut-scene's picture seen, the first scene
-  // unlocked; written when the title is entered.
+  // unlocked, the ending seen after its staff roll; written when the title is
+  // entered.
   const auto config = tool::ReadHostFile((dir_->path() / "save" / "Config.dat").string());
   ASSERT_TRUE(config && config->size() == kConfigDataSize);
   EXPECT_EQ((*config)[offsetof(ConfigData, cgSeen)], 1);
   EXPECT_EQ((*config)[offsetof(ConfigData, replayUnlocked)], 1);
-  EXPECT_EQ((*config)[offsetof(ConfigData, endingSeen)], 0) << "the tour sees no ending";
+  EXPECT_EQ((*config)[offsetof(ConfigData, endingSeen)], 1) << "the tour's ending";
 }
 
 // Once an ending is seen (a Config.dat with one): the gallery from the title,
