@@ -147,7 +147,7 @@ void CgGallery::Build(HWND window) {
   SetImageEntry(kParts, NewPicture(window, "system\\cg_p.bmp"));
   MakePage(window);
   CountUnlocked();
-  StartExtrasMusic(window);
+  EnterExtrasMusic(window);
   StartStep(time);
   galleryState = 1;
 }

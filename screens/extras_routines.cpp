@@ -14,42 +14,14 @@
 
 namespace {
 
-constexpr char kExtrasMusic[] = "bgm01.ogg";
 constexpr int kBackGlowMs = 1000;
 
 }  // namespace
 
-void StartExtrasMusic(HWND window) {
-  const char* playing = gEngine->bgmName.get();
-  if (!playing || LowerSjis(playing) != kExtrasMusic) {
-    StopMusic();
-    if (gConfig.bgmOff != 1) {
-      CurrentBgm = new BgmChannel();
-      SetBaseDir(ResourceDir(ResourceBgm));
-      CurrentBgm->OpenByName(window, kExtrasMusic);
-      CurrentBgm->Prepare();
-      CurrentBgm->SetVolume(gConfig.bgmVolume);
-      CurrentBgm->Play(true);
-    }
-  }
-  gEngine->bgmName = std::make_unique<char[]>(sizeof kExtrasMusic);
-  std::memcpy(gEngine->bgmName.get(), kExtrasMusic, sizeof kExtrasMusic);
-}
-
 void PrepareReplayPlay(HWND window) {
   ScriptEngine& e = *gEngine;
   e.windowStyle = 0;
-  auto reload = [window](Image*& image, const char* path) {
-    if (!image) return;
-    Image* old = image;
-    image = nullptr;
-    delete old;
-    image = NewPicture(window, path);
-  };
-  reload(WindowImage, "system\\window.bmp");
-  reload(WindowButtonsLitImage, "system\\window_p.bmp");
-  reload(WindowButtonsImage, "system\\window_w.bmp");
-  if (TheFontRenderer) TheFontRenderer->SetFont(26, 0);
+  ReloadWindowPictures(window);
   e.speaker.reset();
   e.subState = 0;
   // The original's force-skip flag has no counterpart: nothing sets or reads it.

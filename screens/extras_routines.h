@@ -1,5 +1,5 @@
 // What the extras screens (the picture gallery and the scene replay) share:
-// their music, a copy of a page, the hover looks of their buttons and the
+// a copy of a page, the hover looks of their buttons and the
 // glow of the back button.
 #pragma once
 #include <cstdint>
@@ -10,11 +10,6 @@
 struct PartsPiece {
   int x, y, w, h;
 };
-
-// The extras' music: "bgm01.ogg" (in any case) keeps playing; other music is
-// stopped and, unless the music is off, "bgm01.ogg" starts from its
-// beginning. The engine's current music becomes "bgm01.ogg" in every case.
-void StartExtrasMusic(HWND window);
 
 // The play state a replayed scene starts from, as the title leaves it: the
 // bottom message window with its pictures reloaded (each only where the

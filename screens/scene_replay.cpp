@@ -101,7 +101,7 @@ void SceneReplay::Build(HWND window) {
   buttonRects[1] = RECT{133, 535, 259, 557};
   buttonRects[2] = RECT{274, 535, 396, 557};
   buttonRects[3] = RECT{726, 564, 788, 593};
-  StartExtrasMusic(window);
+  EnterExtrasMusic(window);
   StartStep(time);
   replayState = 1;
 }

@@ -9,6 +9,7 @@
 #include "data/paths.h"
 #include "frame/input_state.h"
 #include "frame/scene_state.h"
+#include "graphics/font_renderer.h"
 #include "graphics/image.h"
 #include "graphics/transition.h"
 #include "platform/clock.h"
@@ -153,6 +154,20 @@ void SetMusicName(const char* name) {
   const std::size_t length = std::strlen(name);
   gEngine->bgmName = std::make_unique<char[]>(length + 1);
   std::memcpy(gEngine->bgmName.get(), name, length + 1);
+}
+
+void ReloadWindowPictures(HWND window) {
+  auto reload = [window](Image*& image, const char* path) {
+    if (!image) return;
+    Image* old = image;
+    image = nullptr;
+    delete old;
+    image = NewPicture(window, path);
+  };
+  reload(WindowImage, "system\\window.bmp");
+  reload(WindowButtonsLitImage, "system\\window_p.bmp");
+  reload(WindowButtonsImage, "system\\window_w.bmp");
+  if (TheFontRenderer) TheFontRenderer->SetFont(26, 0);
 }
 
 void EnterExtrasMusic(HWND window) {

@@ -105,6 +105,12 @@ void SetMusicName(const char* name);
 // unless the music is off; either way it becomes the current music's name.
 void EnterExtrasMusic(HWND window);
 
+// --- Play pictures
+
+// The message-window pictures of the bottom window, loaded again each only
+// where the engine holds an image now, and the play font.
+void ReloadWindowPictures(HWND window);
+
 // --- Cursor glide
 
 struct CursorGlide {

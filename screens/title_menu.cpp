@@ -55,22 +55,6 @@ void ResetPlayState() {
   e.windowStyle = 0;
 }
 
-// The message-window pictures of the bottom window, each only where the
-// engine holds an image now.
-void ReloadWindowPictures(HWND window) {
-  auto reload = [window](Image*& image, const char* path) {
-    if (!image) return;
-    Image* old = image;
-    image = nullptr;
-    delete old;
-    image = NewPicture(window, path);
-  };
-  reload(WindowImage, "system\\window.bmp");
-  reload(WindowButtonsLitImage, "system\\window_p.bmp");
-  reload(WindowButtonsImage, "system\\window_w.bmp");
-  if (TheFontRenderer) TheFontRenderer->SetFont(26, 0);
-}
-
 // Starts from its beginning on every entry, unless the music is off.
 void StartTitleMusic(HWND window) {
   StopMusic();
