@@ -23,6 +23,10 @@ Table BuildTable() {
   static const ScreenSlot title = PlainScreenSlot<TitleMenu, TheTitleMenu>(ModeTitle);
   t[ModeIntro] = ModeHandler{&intro, nullptr};
   t[ModeTitle] = ModeHandler{&title, nullptr};
+  static const ScreenSlot save = PlainScreenSlot<SaveScreen, TheSaveScreen>(ModeSave);
+  static const ScreenSlot load = PlainScreenSlot<LoadScreen, TheLoadScreen>(ModeLoad);
+  t[ModeSave] = ModeHandler{&save, nullptr};
+  t[ModeLoad] = ModeHandler{&load, nullptr};
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

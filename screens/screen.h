@@ -16,4 +16,6 @@
 #pragma once
 
 #include "screens/intro_sequence.h"
+#include "screens/load_screen.h"
+#include "screens/save_screen.h"
 #include "screens/title_menu.h"
