@@ -29,7 +29,7 @@ struct DialogControl {
   enum Kind { kEdit, kButton };
   Kind kind = kButton;
   int id = 0;
-  std::string text;  // CP932: a button's label, an edit's first text
+  std::string text;                         // CP932: a button's label, an edit's first text
   int x = 0, y = 0, width = 0, height = 0;  // dialog units
 };
 

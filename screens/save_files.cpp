@@ -58,7 +58,7 @@ std::size_t KeptCommentBytes(const char* text, std::size_t limit) {
 
 const plat::DialogTemplate& CommentDialogTemplate() {
   static const plat::DialogTemplate dialog{
-      "\x83\x52\x83\x81\x83\x93\x83\x67\x93\xfc\x97\xcd",  // "コメント入力"
+      "\x83\x52\x83\x81\x83\x93\x83\x67\x93\xfc\x97\xcd",              // "コメント入力"
       "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e",  // "ＭＳ Ｐゴシック"
       9,
       267,

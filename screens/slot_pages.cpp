@@ -15,25 +15,24 @@ PreviewBuffer SavePreviewBuffer;
 PreviewBuffer LoadPreviewBuffer;
 
 const char* const StockThumbnailNames[kStockThumbnails] = {
-    "e001a.bmp", "e001b.bmp", "e001c.bmp", "e001d.bmp", "e002a.bmp", "e002b.bmp", "e002c.bmp", "e002d.bmp",
-    "e002e.bmp", "e002f.bmp", "e004a.bmp", "e004b.bmp", "e004c.bmp", "e004d.bmp", "e005a.bmp", "e005b.bmp",
-    "e005c.bmp", "e005d.bmp", "e005e.bmp", "e005f.bmp", "e007a.bmp", "e007c.bmp", "e007d.bmp", "e007f.bmp",
-    "e009a.bmp", "e009b.bmp", "e009c.bmp", "e009d.bmp", "e009e.bmp", "e009f.bmp", "e010a.bmp", "e010b.bmp",
-    "e010d.bmp", "e010e.bmp", "e010f.bmp", "e011a.bmp", "e011b.bmp", "e011c.bmp", "e011d.bmp", "e011e.bmp",
-    "e011f.bmp", "e012a.bmp", "e012b.bmp", "e012c.bmp", "e012d.bmp", "e012e.bmp", "e012f.bmp", "e013a.bmp",
-    "e013b.bmp", "e013c.bmp", "e013d.bmp", "e013e.bmp", "e013f.bmp", "e014a.bmp", "e014b.bmp", "e015a.bmp",
-    "e015c.bmp", "e016a.bmp", "e016b.bmp", "e017a.bmp", "e017b.bmp", "e017c.bmp", "e019a.bmp", "e019b.bmp",
-    "e020a.bmp", "e020b.bmp", "e021a.bmp", "e021b.bmp", "e022a.bmp", "e022b.bmp",
+    "e001a.bmp", "e001b.bmp", "e001c.bmp", "e001d.bmp", "e002a.bmp", "e002b.bmp", "e002c.bmp", "e002d.bmp", "e002e.bmp",
+    "e002f.bmp", "e004a.bmp", "e004b.bmp", "e004c.bmp", "e004d.bmp", "e005a.bmp", "e005b.bmp", "e005c.bmp", "e005d.bmp",
+    "e005e.bmp", "e005f.bmp", "e007a.bmp", "e007c.bmp", "e007d.bmp", "e007f.bmp", "e009a.bmp", "e009b.bmp", "e009c.bmp",
+    "e009d.bmp", "e009e.bmp", "e009f.bmp", "e010a.bmp", "e010b.bmp", "e010d.bmp", "e010e.bmp", "e010f.bmp", "e011a.bmp",
+    "e011b.bmp", "e011c.bmp", "e011d.bmp", "e011e.bmp", "e011f.bmp", "e012a.bmp", "e012b.bmp", "e012c.bmp", "e012d.bmp",
+    "e012e.bmp", "e012f.bmp", "e013a.bmp", "e013b.bmp", "e013c.bmp", "e013d.bmp", "e013e.bmp", "e013f.bmp", "e014a.bmp",
+    "e014b.bmp", "e015a.bmp", "e015c.bmp", "e016a.bmp", "e016b.bmp", "e017a.bmp", "e017b.bmp", "e017c.bmp", "e019a.bmp",
+    "e019b.bmp", "e020a.bmp", "e020b.bmp", "e021a.bmp", "e021b.bmp", "e022a.bmp", "e022b.bmp",
 };
 
 namespace {
 
 // Image entries.
-constexpr int kPage = 20;    // the page as shown
-constexpr int kBase = 21;    // the base picture
-constexpr int kParts = 22;   // the parts picture
-constexpr int kEntry = 23;   // the screen at entry, later what the screen fades from
-constexpr int kClean = 24;   // the base over the entry snapshot, without tab or thumbnails
+constexpr int kPage = 20;   // the page as shown
+constexpr int kBase = 21;   // the base picture
+constexpr int kParts = 22;  // the parts picture
+constexpr int kEntry = 23;  // the screen at entry, later what the screen fades from
+constexpr int kClean = 24;  // the base over the entry snapshot, without tab or thumbnails
 constexpr int kDimDigits = 32;
 constexpr int kBrightDigits = 33;
 constexpr int kStock = 34;
@@ -46,9 +45,9 @@ constexpr int kGlideMs = 200;
 constexpr int kDimOpacity = 196;
 
 // Pieces of the window and of the parts picture.
-constexpr RECT kStrip{30, 431, 662, 113};   // x, y, width, height: the information strip
-constexpr RECT kBack{725, 563, 64, 31};     // the back button, at parts (168, 113)
-constexpr RECT kInfo{40, 424, 572, 156};    // what the dimmed information is drawn over
+constexpr RECT kStrip{30, 431, 662, 113};     // x, y, width, height: the information strip
+constexpr RECT kBack{725, 563, 64, 31};       // the back button, at parts (168, 113)
+constexpr RECT kInfo{40, 424, 572, 156};      // what the dimmed information is drawn over
 constexpr RECT kSlotsArea{43, 65, 700, 500};  // slots and tabs, on a page change
 constexpr RECT kPanelArea{40, 94, 652, 450};  // after a write
 constexpr int kDateY = 445;
@@ -61,7 +60,9 @@ constexpr RECT kPanelHighlights[3] = {{0, 113, 86, 32}, {86, 113, 82, 32}, {232,
 Image* Entry(int entry) { return ImageTable[entry]; }
 
 // Copies a piece at the same place from `src` to `dst`.
-void CopyArea(Image* dst, Image* src, const RECT& a) { Image::Copy(dst, a.left, a.top, src, a.left, a.top, a.right, a.bottom); }
+void CopyArea(Image* dst, Image* src, const RECT& a) {
+  Image::Copy(dst, a.left, a.top, src, a.left, a.top, a.right, a.bottom);
+}
 
 Image* NewCopyOf(HWND window, Image* src) {
   Image* image = new Image();
@@ -88,8 +89,7 @@ int StockThumbnailIndex(const char* layerName) {
   return -1;
 }
 
-SlotPages::SlotPages(Kind kind)
-    : kind_(kind), preview(kind == Kind::kSave ? SavePreviewBuffer : LoadPreviewBuffer) {
+SlotPages::SlotPages(Kind kind) : kind_(kind), preview(kind == Kind::kSave ? SavePreviewBuffer : LoadPreviewBuffer) {
   const std::uint8_t stored = kind == Kind::kSave ? gConfig.savePage : gConfig.loadPage;
   // A stored page beyond the last (Config.dat is outside input) is the first.
   page = stored < kSavePages ? stored : 0;

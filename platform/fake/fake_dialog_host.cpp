@@ -22,7 +22,8 @@ void FakeDialogHost::RunModal(DialogWindow& dialog) {
   }
   r.inputOpenShown = dialog.InputOpen();
   for (std::size_t i = 0; i < answer.typed.size();) {
-    const std::size_t n = IsCp932Lead(static_cast<unsigned char>(answer.typed[i])) && i + 1 < answer.typed.size() ? 2 : 1;
+    const std::size_t n =
+        IsCp932Lead(static_cast<unsigned char>(answer.typed[i])) && i + 1 < answer.typed.size() ? 2 : 1;
     dialog.TypeCharacter(std::string_view(answer.typed).substr(i, n));
     i += n;
   }
@@ -36,6 +37,7 @@ void FakeDialogHost::RunModal(DialogWindow& dialog) {
   // A procedure that ignores the command would keep a real dialog open.
   if (!dialog.Ended()) dialog.End(IDCANCEL);
   dialogs_.push_back(r);
+  if (onEnd) onEnd(r);
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 // dialog is recorded with what the game's procedure set up and left behind.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,11 @@ struct DialogAnswer {
 struct RecordedDialog {
   std::string caption;  // CP932
   HWND owner = nullptr;
-  RECT rect;                   // where the procedure put it, in pixels
-  int focusId = 0;             // the focused control, 0 for none
-  std::size_t limit = 0;       // the focused edit's byte limit
-  std::string initialText;     // the focused edit's text before typing
-  std::string text;            // and after it: what fitted
+  RECT rect;                    // where the procedure put it, in pixels
+  int focusId = 0;              // the focused control, 0 for none
+  std::size_t limit = 0;        // the focused edit's byte limit
+  std::string initialText;      // the focused edit's text before typing
+  std::string text;             // and after it: what fitted
   bool inputOpenShown = false;  // its input method was on while typing
   bool inputOpenAfter = false;  // and after the dialog ended
   INT_PTR result = 0;
@@ -38,6 +39,8 @@ class FakeDialogHost final : public DialogHost {
   void QueueAnswer(const DialogAnswer& answer) { answers_.push_back(answer); }
   // The answer when none is queued (CANCEL without typing unless changed).
   void SetDefaultAnswer(const DialogAnswer& answer) { defaultAnswer_ = answer; }
+  // Called with each dialog as it ends.
+  std::function<void(const RecordedDialog&)> onEnd;
   const std::vector<RecordedDialog>& dialogs() const { return dialogs_; }
   void Clear() {
     dialogs_.clear();

@@ -166,8 +166,8 @@ std::string Cp932OfCharacter(std::string_view utf8) {
 void SdlDialogHost::RunModal(DialogWindow& dialog) {
   const RECT at = dialog.Rect();
   const std::string title = Cp932ToUtf8(dialog.Template().caption);
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), at.left, at.top, at.right - at.left, at.bottom - at.top,
-                                        SDL_WINDOW_SHOWN);
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), at.left, at.top, at.right - at.left, at.bottom - at.top, SDL_WINDOW_SHOWN);
   if (!window) {
     std::fprintf(stderr, "[%s] the dialog could not be shown: %s\n", title.c_str(), SDL_GetError());
     dialog.Command(IDCANCEL);

@@ -112,10 +112,15 @@ TEST_F(SaveScreens, CommentsShowTheirFirst44BytesWithoutMarks) {
     int shown;
   } cases[] = {
       {std::string(50, 'a'), 44},
-      {"ab\x81\x90" "cd\x81\xAB" "e", 5},                      // line-break and click-wait marks: skipped
+      {"ab\x81\x90"
+       "cd\x81\xAB"
+       "e",
+       5},                                                // line-break and click-wait marks: skipped
       {std::string(40, 'a') + "\x81\x90" + "bcdef", 42},  // but counted: b, c begin at 42, 43
-      {"\xB1\xB1" "a", 3},                                // half-width katakana: one byte each
-      {std::string(43, 'a') + two + "b", 44},             // a character beginning at 43 is drawn whole
+      {"\xB1\xB1"
+       "a",
+       3},                                     // half-width katakana: one byte each
+      {std::string(43, 'a') + two + "b", 44},  // a character beginning at 43 is drawn whole
   };
   for (int i = 0; i < 5; ++i) WriteRecord(i, {.comment = cases[i].comment});
   Open(ModeLoad, true);
