@@ -14,8 +14,10 @@ namespace {
 using namespace plat;
 
 DialogTemplate OneEdit() {
-  return DialogTemplate{"cap", "face", 9, 100, 40,
-                        {{DialogControl::kEdit, 7, "", 0, 0, 90, 14}, {DialogControl::kButton, IDOK, "OK", 0, 20, 40, 14}}};
+  return DialogTemplate{
+      "cap", "face",
+      9,     100,
+      40,    {{DialogControl::kEdit, 7, "", 0, 0, 90, 14}, {DialogControl::kButton, IDOK, "OK", 0, 20, 40, 14}}};
 }
 
 // What a procedure was sent, and how it answers: it sets the edit up on
@@ -95,10 +97,14 @@ TEST_F(DialogTest, EditsCountBytesAndRefuseWhatDoesNotFit) {
     std::string kept;
   } cases[] = {
       {"abcdef", 4, "abcd"},
-      {"abc\x82\xA0", 4, "abc"},            // the double-byte character needs two
-      {"ab\x82\xA0" "c", 4, "ab\x82\xA0"},  // and fits at the end
-      {"abc\x82\xA0" "d", 4, "abcd"},       // a later character that fits still goes in
-      {"abcdef", 0, "abcdef"},              // no limit
+      {"abc\x82\xA0", 4, "abc"},  // the double-byte character needs two
+      {"ab\x82\xA0"
+       "c",
+       4, "ab\x82\xA0"},  // and fits at the end
+      {"abc\x82\xA0"
+       "d",
+       4, "abcd"},              // a later character that fits still goes in
+      {"abcdef", 0, "abcdef"},  // no limit
   };
   for (const auto& c : cases) {
     seen_.limit = c.limit;
