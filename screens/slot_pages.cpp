@@ -276,7 +276,7 @@ SlotPages::Answer SlotPages::PanelInput(HWND window) {
     PlayMenuSound("se\\sys_a002.ogg");
     ClosePanel();
     if (gConfig.cursorWarp) {
-      ShowDimInfo();
+      if (slotHover != 0 && exists_[slotHover - 1]) ShowDimInfo();
       StartSlotGlide();
     }
     // The slot under the cursor is highlighted again on the next frame.

@@ -55,9 +55,11 @@ TEST(SdlDialogHost, TypedTextIsConvertedCheckedAndEndedByReturn) {
   const Uint32 gameId = SDL_GetWindowID(game), next = gameId + 1;
   SDL_StopTextInput();
 
-  PushText(next, "a\xC3\xA9");          // "aé": é has no CP932 form
-  PushText(next, "\xE3\x81\x82" "bc");  // "あbc"
-  PushText(next, "de");                 // "d" fills the 6 bytes, "e" is beyond them
+  PushText(next, "a\xC3\xA9");  // "aé": é has no CP932 form
+  PushText(next,
+           "\xE3\x81\x82"
+           "bc");        // "あbc"
+  PushText(next, "de");  // "d" fills the 6 bytes, "e" is beyond them
   SDL_Event other{};
   other.type = SDL_MOUSEBUTTONDOWN;
   other.button.windowID = gameId;
@@ -71,13 +73,20 @@ TEST(SdlDialogHost, TypedTextIsConvertedCheckedAndEndedByReturn) {
 
   SdlDialogHost host;
   InstallDialogHost(&host);
-  const DialogTemplate t{"\x83\x52\x83\x81\x83\x93\x83\x67", "", 9, 267, 43,
-                         {{DialogControl::kEdit, 5, "", 5, 5, 255, 14}, {DialogControl::kButton, IDOK, "OK", 155, 25, 50, 14}}};
+  const DialogTemplate t{
+      "\x83\x52\x83\x81\x83\x93\x83\x67",
+      "",
+      9,
+      267,
+      43,
+      {{DialogControl::kEdit, 5, "", 5, 5, 255, 14}, {DialogControl::kButton, IDOK, "OK", 155, 25, 50, 14}}};
   const INT_PTR result = DialogBoxParam(nullptr, t, nullptr, Proc, 0);
   InstallDialogHost(nullptr);
 
   EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(typed, "a\x82\xA0" "bcd");
+  EXPECT_EQ(typed,
+            "a\x82\xA0"
+            "bcd");
   EXPECT_TRUE(inputDuringDialog);
   EXPECT_FALSE(SDL_IsTextInputActive());
   SDL_Event presses[8];
@@ -91,10 +100,10 @@ TEST(SdlDialogHost, TypedTextIsConvertedCheckedAndEndedByReturn) {
 
 TEST(SdlDialogHost, OnlyCharactersWithACp932FormConvert) {
   EXPECT_EQ(Cp932OfCharacter("a"), "a");
-  EXPECT_EQ(Cp932OfCharacter("\xE3\x81\x82"), "\x82\xA0");      // あ
-  EXPECT_EQ(Cp932OfCharacter("\xEF\xBD\xB1"), "\xB1");          // half-width ｱ
-  EXPECT_EQ(Cp932OfCharacter("\xC3\xA9"), "");                  // é
-  EXPECT_EQ(Cp932OfCharacter("\xF0\x9F\x98\x80"), "");          // an emoji
+  EXPECT_EQ(Cp932OfCharacter("\xE3\x81\x82"), "\x82\xA0");  // あ
+  EXPECT_EQ(Cp932OfCharacter("\xEF\xBD\xB1"), "\xB1");      // half-width ｱ
+  EXPECT_EQ(Cp932OfCharacter("\xC3\xA9"), "");              // é
+  EXPECT_EQ(Cp932OfCharacter("\xF0\x9F\x98\x80"), "");      // an emoji
 }
 
 }  // namespace

@@ -167,6 +167,23 @@ TEST_F(SaveScreens, TheBackButtonGlowsThenLeaves) {
   EXPECT_TRUE(RunUntil([] { return gScene->mode == kRestMode; }, 300));
 }
 
+TEST_F(SaveScreens, WithCursorWarpThePanelGlidesToYesAndBackToTheSlot) {
+  gConfig.cursorWarp = 1;
+  WriteRecord(7, {.comment = "abc"});
+  Open(ModeLoad, true);
+  ClickSlot(7);
+  EXPECT_EQ(Pages()->state, 14);
+  ASSERT_TRUE(RunUntil([this] { return Pages()->state == 3; }, 100));
+  game().RunFrame();
+  EXPECT_EQ(std::pair(gMouse->x, gMouse->y), std::pair(537, 523));
+  ClickNo();
+  ASSERT_TRUE(RunUntil([this] { return Pages()->state == 3; }, 100));
+  game().RunFrame();
+  const plat::RECT& r = Pages()->slotRects[7];
+  EXPECT_EQ(std::pair(gMouse->x, gMouse->y), std::pair((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  EXPECT_EQ(CommentRuns(kBase), 3) << "the slot's dimmed information is back";
+}
+
 // --- Writing
 
 class Writing : public SaveScreens {
