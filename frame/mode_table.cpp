@@ -42,6 +42,8 @@ Table BuildTable() {
   AddScreen<BacklogScreen, TheBacklogScreen>(t, ModeBacklog);
   AddScreen<SceneReplay, TheSceneReplay>(t, ModeSceneReplay);
   AddScreen<CgGallery, TheCgGallery>(t, ModeCgGallery);
+  AddScreen<SaveScreen, TheSaveScreen>(t, ModeSave);
+  AddScreen<LoadScreen, TheLoadScreen>(t, ModeLoad);
   // The engine's play modes.
   t[ModeScript] = Engine([](ScriptEngine& e) { e.Step(); });
   t[ModeMessage] = Engine([](ScriptEngine& e) {

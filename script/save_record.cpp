@@ -142,7 +142,9 @@ std::string ValidateSaveRecord(const SaveRecordData& r) {
   CopyField(typed, r.typedIndex);
   CopyField(offset, r.resumeOffset);
   if (count < 0 || count > kBacklogCapacity) return "backlog count out of range";
-  if (r.lineCount > count) return "more page texts than backlog rows";
+  // Only the page style counts its texts there (each one a backlog row); the
+  // bottom window counts its line breaks, which a two-line message exceeds.
+  if (r.windowStyle == 1 && r.lineCount > count) return "more page texts than backlog rows";
   if (r.resumeMode == ModePageEnd &&
       (count < 1 || typed < 0 || static_cast<std::size_t>(typed) > RowLength(r.backlogText[count - 1])))
     return "typed index outside the last line";

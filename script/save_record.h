@@ -68,9 +68,9 @@ extern SaveRecordData SaveRecord;
 void CaptureSaveRecord();
 
 // Why `record` cannot be restored ("" when it can): a name or text without
-// its zero, a backlog count outside 0..250, more page texts than rows, a
-// typed index outside the last row, a window style above 2, a script that
-// cannot be loaded or a resume offset outside it.
+// its zero, a backlog count outside 0..250, more page texts than rows (in
+// the page style), a typed index outside the last row, a window style above
+// 2, a script that cannot be loaded or a resume offset outside it.
 std::string ValidateSaveRecord(const SaveRecordData& record);
 
 // Applies `SaveRecord` to the play state when it is valid; otherwise changes

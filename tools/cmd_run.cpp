@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "[--script NAME | --load FILE] [--frames N] [--input FILE] [--click-every MS] [--frame-ms N]\n"
     "      [--answer ok|cancel] [--snapshot FRAME[:IMAGE]=OUT.pam]... [--save FRAME=FILE]...\n"
-    "      [--date \"YYYY-MM-DD HH:MM\"] GAME_DIR\n"
+    "      [--date \"YYYY-MM-DD HH:MM\"] [--comment TEXT] GAME_DIR\n"
     "      runs the game headless (virtual clock, scripted input, recorded boxes, null sound);\n"
     "      without --script or --load it starts as the program does (the intro, then the title);\n"
     "      a frame takes its sleeps, or 1 ms without one; --frame-ms N: at least N ms each;\n"
@@ -28,10 +28,13 @@ constexpr const char* kUsage =
     "        | button N (window button N begins its action)\n"
     "        | backlog ROW SPEAKER TEXT VOICE | read SCENE\n"
     "        | movie NAME | movie-end end|skipped|failed\n"
+    "        | dialog CAPTION ok|cancel TEXT (a dialog box ended; TEXT as its edit held it)\n"
     "        and at the end: end, then vars V0 ... V127\n"
     "      input lines: FRAME click [X Y] | FRAME right | FRAME key NAME | FRAME ctrl down|up\n"
     "        | FRAME move X Y | FRAME wheel up|down   (NAME: Return Escape Space Up Down Left\n"
     "        Right Tab KP0 F1..F12)\n"
+    "      --comment TEXT: every dialog box (the save comment) gets TEXT typed and OK;\n"
+    "        without it each is cancelled\n"
     "      snapshots: the window's picture, or IMAGE: composite | back | layer0..layer63;\n"
     "        characters without hand-made glyphs show as blocks";
 
@@ -89,6 +92,8 @@ int Run(const Args& args) {
     } else if (a == "--load" && value(&v)) {
       o.load = v;
     } else if (a == "--date" && value(&v) && headless::ParseDate(v, o.date)) {
+    } else if (a == "--comment" && value(&v)) {
+      o.comment = plat::Utf8ToCp932(v);
     } else if (!a.empty() && a[0] != '-' && gameDir.empty() && i + 1 == args.size()) {
       gameDir = a;
     } else {

@@ -160,6 +160,18 @@ TEST_F(SaveRecordTest, ARecordRoundTrips) {
   EXPECT_EQ(engine().particleArea.right, 800);
 }
 
+// The bottom window counts its line breaks where the page style counts its
+// texts: a two-line message there is no damage.
+TEST_F(SaveRecordTest, AWindowMessageOfMoreLinesThanRowsLoads) {
+  AtMessage();
+  CaptureSaveRecord();
+  std::vector<std::uint8_t> file(Bytes(), Bytes() + kSaveRecordSize);
+  Put32At(file, 34836, 1);
+  file[34854] = 2;
+  std::uint8_t mode = 0;
+  EXPECT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &mode), "");
+}
+
 TEST_F(SaveRecordTest, FillAndPictureLayersRebuildTheBackups) {
   AtMessage();
   gScene->previousMode = ModeScript;
@@ -218,7 +230,11 @@ TEST_F(SaveRecordTest, DamagedRecordsAreRefusedAndChangeNothing) {
       {"backlog row without its end", [](auto& f) { std::memset(&f[165927 + 7 * 256], 0x00, 256); }},
       {"backlog count 1000", [](auto& f) { Put32At(f, 34836, 1000); }},
       {"backlog count -1", [](auto& f) { Put32At(f, 34836, -1); }},
-      {"more page texts than rows", [](auto& f) { f[34854] = 1; }},
+      {"more page texts than rows",
+       [](auto& f) {
+         f[34848] = 1;  // the page style
+         f[34854] = 1;
+       }},
       {"resume offset -4", [](auto& f) { Put32At(f, 30000, -4); }},
       {"resume offset at the size", [](auto& f) { Put32At(f, 30000, 19); }},
       {"window style 7", [](auto& f) { f[34848] = 7; }},

@@ -12,6 +12,7 @@
 #include "frame/mode_table.h"
 #include "frame/play_trace.h"
 #include "platform/clock.h"
+#include "screens/save_files.h"
 #include "tests/harness/util/temp_dir.h"
 #include "tools/lib/movie_writer.h"
 #include "tools/lib/ogg_writer.h"
@@ -194,6 +195,22 @@ TEST_F(RunGameTest, InputLandsOnItsFrameAndTimeFollowsTheSleeps) {
   EXPECT_EQ(seen[3].ctrl, 1);
   EXPECT_EQ(seen[4].ctrl, 1);
   EXPECT_EQ(seen[5].ctrl, 0);
+}
+
+// The comment dialog, opened here by the intro's frame, is answered by
+// --comment (typed, then OK) or cancelled without it; each shows in a line.
+TEST_F(RunGameTest, DialogsAreAnsweredByTheCommentOption) {
+  ModeHandler dialog;
+  dialog.engine = [](ScriptEngine&) { RunCommentDialog(nullptr, nullptr); };
+  ScopedModeHandler scoped(ModeIntro, dialog);
+  auto o = Options();
+  o.frames = 1;
+  EXPECT_EQ(Lines(RunTrace(o))[0],
+            "1\tdialog\t\xE3\x82\xB3\xE3\x83\xA1\xE3\x83\xB3\xE3\x83\x88\xE5\x85\xA5\xE5\x8A\x9B\tcancel\t");
+  o.comment = "ab\x82\xA0";
+  EXPECT_EQ(Lines(RunTrace(o))[0],
+            "1\tdialog\t\xE3\x82\xB3\xE3\x83\xA1\xE3\x83\xB3\xE3\x83\x88\xE5\x85\xA5\xE5\x8A\x9B\tok\tab\xE3\x81\x82");
+  EXPECT_STREQ(SaveCommentText, "ab\x82\xA0");
 }
 
 TEST_F(RunGameTest, ClickEveryClicksOnVirtualTime) {

@@ -19,6 +19,7 @@ struct HeadlessGame::Services {
   plat::NullAudio audio;
   plat::ScopedFakeGlyphs glyphs;
   plat::ScopedFakeDialogs dialogs;
+  plat::ScopedFakeDialogHost dialogHost;
   plat::ScopedFakeWindowSystem windows;
   plat::ScopedGameRoot root;
 };
@@ -34,6 +35,7 @@ HeadlessGame::HeadlessGame(const GameOptions& options)
       audio_(services_->audio),
       glyphs_(*services_->glyphs),
       dialogs_(*services_->dialogs),
+      dialogHost_(*services_->dialogHost),
       windows_(*services_->windows),
       gameDir_(options.gameDir),
       timing_(options.timing),

@@ -2,8 +2,9 @@
 // engine and the base of the test harness.
 //
 // It installs a FakeClock, the null sound device on it, hand-made glyphs,
-// FakeDialogs, a FakeWindowSystem and the movie decoder (FFmpeg: movies play
-// here as in the program), points the virtual c:\game at the game
+// FakeDialogs, a FakeDialogHost (CANCEL unless answers are queued), a
+// FakeWindowSystem and the movie decoder (FFmpeg: movies play here as in the
+// program), points the virtual c:\game at the game
 // directory, and starts the game as the program does: the random generator
 // at its first seed, the window created, WM_CREATE building every object,
 // the "save" directory made. A frame
@@ -17,6 +18,7 @@
 
 #include "frame/scene_mode.h"
 #include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_dialog_host.h"
 #include "platform/fake/fake_dialogs.h"
 #include "platform/fake/fake_glyphs.h"
 #include "platform/fake/fake_window.h"
@@ -53,6 +55,7 @@ class HeadlessGame {
   plat::NullAudio& audio() { return audio_; }
   plat::FakeGlyphSource& glyphs() { return glyphs_; }
   plat::FakeDialogs& dialogs() { return dialogs_; }
+  plat::FakeDialogHost& dialogHost() { return dialogHost_; }
   plat::FakeWindowSystem& windows() { return windows_; }
   plat::HWND window() const { return window_; }
   const std::string& gameDir() const { return gameDir_; }
@@ -111,6 +114,7 @@ class HeadlessGame {
   plat::NullAudio& audio_;
   plat::FakeGlyphSource& glyphs_;
   plat::FakeDialogs& dialogs_;
+  plat::FakeDialogHost& dialogHost_;
   plat::FakeWindowSystem& windows_;
   std::string gameDir_;
   Timing timing_;

@@ -88,11 +88,16 @@ class Session {
     game_.dialogs().onShow = [](const plat::RecordedBox& box) {
       trace::Emit({"box", trace::Text(box.caption), trace::Text(box.text)});
     };
+    if (options.comment) game_.dialogHost().SetDefaultAnswer({*options.comment, plat::DialogAnswer::kOk});
+    game_.dialogHost().onEnd = [](const plat::RecordedDialog& d) {
+      trace::Emit({"dialog", trace::Text(d.caption), d.result == plat::IDOK ? "ok" : "cancel", trace::Text(d.text)});
+    };
     nextClick_ = game_.clock().Now() + options.clickEvery;
     game_.clock().SetLocalTime(LocalTimeOf(options.date));
   }
   ~Session() {
     game_.dialogs().onShow = nullptr;
+    game_.dialogHost().onEnd = nullptr;
     trace::SetSink(nullptr, nullptr);
   }
 

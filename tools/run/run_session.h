@@ -19,6 +19,9 @@
 //   choice TEXT...        the choice menu showed its options, each text in order
 //   pick K                option K (from 0) of the choice menu was taken
 //   button N              window button N (1..9) began its action
+//   dialog CAPTION ok|cancel TEXT  a dialog box (the save comment) ended, its
+//                         edit holding TEXT; with --comment TEXT each one gets
+//                         TEXT typed and OK, without it each is cancelled
 //   end                   the run is over; then
 //   vars V0 ... V127      the 128 script variables
 //
@@ -34,6 +37,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,7 @@ struct RunOptions {
   std::uint32_t clickEvery = 0;  // ms of virtual time; 0 for none
   std::uint32_t frameMs = 1;     // the least virtual time a frame takes
   bool answerCancel = false;
+  std::optional<std::string> comment;  // CP932: typed into every dialog box, then OK
   std::vector<Snapshot> snapshots;
   std::vector<Snapshot> saves;  // after that frame, a record written raw to the path
   std::string load;             // host path of a save file to resume, instead of a script
