@@ -448,6 +448,10 @@ const PictureNeed kScreenNeeds[] = {
     {"system\\cg_p.bmp", 373, 143, true},         {"system\\sam_cg01.bmp", 690, 340, false},
     {"system\\sam_cg02.bmp", 690, 340, false},    {"system\\scene_base.bmp", 800, 600, false},
     {"system\\scene_p.bmp", 735, 144, true},      {"system\\sam_scene01.bmp", 608, 342, false},
+    {"system\\save_base.bmp", 800, 600, true},    {"system\\load_base.bmp", 800, 600, true},
+    {"system\\save_parts.bmp", 662, 193, true},   {"system\\load_parts.bmp", 662, 193, true},
+    {"system\\number.bmp", 214, 18, true},        {"system\\number01.bmp", 214, 18, true},
+    {"system\\s_sam.bmp", 600, 900, false},
 };
 
 // The cut-scene's cards: the picture as large as its pan's far corner; the
