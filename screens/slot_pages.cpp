@@ -49,7 +49,6 @@ constexpr RECT kStrip{30, 431, 662, 113};     // x, y, width, height: the inform
 constexpr RECT kBack{725, 563, 64, 31};       // the back button, at parts (168, 113)
 constexpr RECT kInfo{40, 424, 572, 156};      // what the dimmed information is drawn over
 constexpr RECT kSlotsArea{43, 65, 700, 500};  // slots and tabs, on a page change
-constexpr RECT kPanelArea{40, 94, 652, 450};  // after a write
 constexpr int kDateY = 445;
 constexpr int kCommentX = 166, kCommentY = 477;
 constexpr int kCommentShownBytes = 44;
