@@ -1,6 +1,5 @@
 #include "screens/epilogue.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -12,9 +11,9 @@
 #include "graphics/transition.h"
 #include "platform/clock.h"
 #include "screens/epilogue_text.h"
+#include "screens/staff_roll.h"
 #include "script/channel_slots.h"
 #include "script/script_engine.h"
-#include "script/sound_slots.h"
 #include "sound/sound_channel.h"
 
 Epilogue* TheEpilogue = nullptr;
@@ -43,10 +42,9 @@ constexpr int kSpritesInMs = 5000;
 constexpr int kRollMs = 140000;
 constexpr int kRollTravel = 4550;
 constexpr int kMusicFadeMs = 3500;
-constexpr int kHoldMs = 3500;
 constexpr int kFadeOutMs = 6000;
-constexpr int kColumnX = 240;
-constexpr int kColumnWidth = 320;
+// The credits leave through the top to their last row.
+constexpr CreditsColumn kColumn{240, 320, kRollTravel, false};
 
 constexpr char kFirstPicture[] = "bmp\\e075a.bmp";
 constexpr char kPanPicture[] = "bmp\\f027a.bmp";
@@ -98,10 +96,7 @@ void PlayLaterMusic(HWND window) {
 Epilogue::Epilogue() = default;
 
 bool Epilogue::Update(HWND window) {
-  if (gConfig.endingSeen[1] && gMouse && (gMouse->right || gMouse->ctrl)) {
-    gMouse->right = gMouse->ctrl = 0;
-    state = 5;
-  }
+  if (RollCutAsked(gConfig.endingSeen[1] != 0)) state = 5;
   switch (state) {
     case 0: Enter(window); break;
     case 11: Letterbox(window); break;
@@ -110,16 +105,13 @@ bool Epilogue::Update(HWND window) {
     case 10: SetUpCredits(window); break;
     case 6:
     case 7:
-      if (StepProgress(time, kCreditsWaitMs, 1) >= 1) {
-        StartStep(time);
-        state = state == 6 ? 7 : 1;
-      }
+      if (RollWaited(time, kCreditsWaitMs)) state = state == 6 ? 7 : 1;
       break;
     case 1: FadeInSprites(); break;
     case 2: Roll(window); break;
     case 3: Hold(); break;
     case 4: FadeOut(window); break;
-    case 5: CutShort(); break;
+    case 5: CutRollShort(kBlack); break;
     default: break;
   }
   return true;
@@ -313,10 +305,7 @@ void Epilogue::Roll(HWND window) {
   CopyWhole(BackBuffer(), ImageTable[kNext]);
   particles.MoveAndDraw(Now());
   if (p >= kRollTravel) {
-    if (CurrentBgm && script_sound::FadesOut(gConfig.bgmVolume, gConfig.bgmOff)) {
-      CurrentBgm->FadeOut(kMusicFadeMs);
-      gEngine->bgmStarted = 0;
-    }
+    FadeOutRollMusic(kMusicFadeMs);
     SetImageEntry(kScene, NewFilled(window, kWhite));
     SetImageEntry(kCover, NewFilled(window, kWhite));
     StartStep(time);
@@ -324,23 +313,14 @@ void Epilogue::Roll(HWND window) {
     return;
   }
   // Restoring the column from white wipes the sprites inside it.
-  Image::Copy(BackBuffer(), kColumnX, 0, ImageTable[kNext], kColumnX, 0, kColumnWidth, 600);
-  if (p < 600) {
-    Image::BlendAlpha(BackBuffer(), kColumnX, 600 - p, ImageTable[kCredits], 0, 0, kColumnWidth, p);
-  } else {
-    const int rows = std::min(600, kRollTravel - p);
-    Image::BlendAlpha(BackBuffer(), kColumnX, 0, ImageTable[kCredits], 0, p - 600, kColumnWidth, rows);
-  }
+  DrawCreditsColumn(kColumn, p);
 }
 
 // A left click ends the hold, whether or not the ending was seen.
 void Epilogue::Hold() {
   CopyWhole(BackBuffer(), ImageTable[kNext]);
   particles.MoveAndDraw(Now());
-  if (StepProgress(time, kHoldMs, 1) < 1 && !gMouse->left) return;
-  gMouse->left = 0;
-  StartStep(time);
-  state = 4;
+  if (RollHoldOver(time)) state = 4;
 }
 
 void Epilogue::FadeOut(HWND window) {
@@ -351,19 +331,9 @@ void Epilogue::FadeOut(HWND window) {
     Image::StretchCrossFade(BackBuffer(), 0, 0, 800, 600, ImageTable[kCover], 0, 0, 0, 800, 600, level);
     return;
   }
-  if (CurrentBgm) {
-    StopMusic();
-    gEngine->bgmName.reset();
-  }
+  StopRollMusic();
   gMouse->ctrl = 0;
   CopyWhole(BackBuffer(), ImageTable[kNext]);
   SetImageEntry(kScene, NewSnapshot(window));
-  gScene->mode = ModeScript;
-}
-
-// The voice, the music and sound-effect slot 0 go on as they are.
-void Epilogue::CutShort() {
-  DeleteImageEntries(1, 4);
-  BackBuffer()->FillRect(0, 0, 800, 600, kBlack);
   gScene->mode = ModeScript;
 }

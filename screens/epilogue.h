@@ -52,7 +52,6 @@ class Epilogue {
   void Roll(HWND window);
   void Hold();
   void FadeOut(HWND window);
-  void CutShort();
 };
 
 extern Epilogue* TheEpilogue;

@@ -95,12 +95,6 @@ void Enter(const RollSpec& s, HWND window, ScreenTime& time) {
   StartStep(time);
 }
 
-bool Waited(ScreenTime& time, int ms) {
-  if (StepProgress(time, ms, 255) < 255) return false;
-  StartStep(time);
-  return true;
-}
-
 // A crossfade that neither Ctrl nor the effects-off setting shortens; Ctrl
 // is cleared at its end.
 bool FullCrossfade(ScreenTime& time, int from, int to, int ms) {
@@ -111,50 +105,22 @@ bool FullCrossfade(ScreenTime& time, int from, int to, int ms) {
   return true;
 }
 
-void FadeOutMusic(const RollSpec& s) {
-  if (!CurrentBgm || !script_sound::FadesOut(gConfig.bgmVolume, gConfig.bgmOff)) return;
-  CurrentBgm->FadeOut(static_cast<unsigned>(s.musicFadeMs));
-  gEngine->bgmStarted = 0;
-}
-
-// The column at travel position p: the credits' top edge rises from the
-// bottom of the screen, a full window of them scrolls, and their bottom edge
-// leaves through the top; the rolls without an end picture stop their last
-// rows instead, restoring and drawing only what lies above them.
-void DrawColumn(const RollSpec& s, int p) {
-  int y = 0, from = p - 600, rows = std::min(600, s.travel - p), restored = 600;
-  if (p < 600) {
-    y = 600 - p;
-    from = 0;
-    rows = p;
-  }
-  if (!s.endPicture && p >= s.travel - kStoppingRows) rows = restored = s.travel - kStandingRows - p;
-  if (restored <= 0) return;
-  Image::Copy(BackBuffer(), s.columnX, 0, ImageTable[kBase], s.columnX, 0, s.columnWidth, restored);
-  if (rows > 0) Image::BlendAlpha(BackBuffer(), s.columnX, y, ImageTable[kCredits], 0, from, s.columnWidth, rows);
-}
-
 bool Roll(const RollSpec& s, ScreenTime& time) {
   const int p = static_cast<int>(StepProgress(time, s.rollMs, s.travel));
   if (p < s.travel) {
-    DrawColumn(s, p);
+    DrawCreditsColumn(CreditsColumn{s.columnX, s.columnWidth, s.travel, !s.endPicture}, p);
     return false;
   }
-  if (!s.endPicture) FadeOutMusic(s);
+  if (!s.endPicture) FadeOutRollMusic(s.musicFadeMs);
   StartStep(time);
   return true;
 }
 
 bool Hold(const RollSpec& s, ScreenTime& time, HWND window) {
-  if (StepProgress(time, kHoldMs, 255) < 255 && !gMouse->left) return false;
-  if (CurrentBgm) {
-    StopMusic();
-    gEngine->bgmName.reset();
-  }
+  if (!RollHoldOver(time)) return false;
+  StopRollMusic();
   SetImageEntry(kBefore, NewSnapshot(window));
   SetImageEntry(kBase, NewFilled(window, s.lastColour));
-  gMouse->left = 0;
-  StartStep(time);
   return true;
 }
 
@@ -166,32 +132,73 @@ bool FadeOut(ScreenTime& time, HWND window) {
   return true;
 }
 
-// The music goes on: the script's next commands take it over.
-void Skip(const RollSpec& s) {
+}  // namespace
+
+void DrawCreditsColumn(const CreditsColumn& c, int p) {
+  int y = 0, from = p - 600, rows = std::min(600, c.travel - p), restored = 600;
+  if (p < 600) {
+    y = 600 - p;
+    from = 0;
+    rows = p;
+  }
+  // Only what lies above the stopping rows is restored and drawn.
+  if (c.stopsLastRows && p >= c.travel - kStoppingRows) rows = restored = c.travel - kStandingRows - p;
+  if (restored <= 0) return;
+  Image::Copy(BackBuffer(), c.x, 0, ImageTable[kBase], c.x, 0, c.width, restored);
+  if (rows > 0) Image::BlendAlpha(BackBuffer(), c.x, y, ImageTable[kCredits], 0, from, c.width, rows);
+}
+
+bool RollCutAsked(bool allowed) {
+  if (!allowed || !gMouse || !(gMouse->right || gMouse->ctrl)) return false;
+  gMouse->right = 0;
+  gMouse->ctrl = 0;
+  return true;
+}
+
+void CutRollShort(std::uint32_t colour) {
   DeleteImageEntries(kBase, 4);
-  BackBuffer()->FillRect(0, 0, 800, 600, s.lastColour);
+  BackBuffer()->FillRect(0, 0, 800, 600, colour);
   gScene->mode = ModeScript;
 }
 
-}  // namespace
+bool RollWaited(ScreenTime& time, int ms) {
+  if (StepProgress(time, ms, 255) < 255) return false;
+  StartStep(time);
+  return true;
+}
+
+bool RollHoldOver(ScreenTime& time) {
+  if (StepProgress(time, kHoldMs, 255) < 255 && !gMouse->left) return false;
+  gMouse->left = 0;
+  StartStep(time);
+  return true;
+}
+
+void FadeOutRollMusic(int ms) {
+  if (!CurrentBgm || !script_sound::FadesOut(gConfig.bgmVolume, gConfig.bgmOff)) return;
+  CurrentBgm->FadeOut(static_cast<unsigned>(ms));
+  gEngine->bgmStarted = 0;
+}
+
+void StopRollMusic() {
+  if (!CurrentBgm) return;
+  StopMusic();
+  gEngine->bgmName.reset();
+}
 
 void UpdateStaffRoll(SceneMode mode, std::uint8_t& state, ScreenTime& time, HWND window) {
   const RollSpec& s = SpecOf(mode);
-  if (Skippable(s) && (gMouse->right || gMouse->ctrl)) {
-    gMouse->right = 0;
-    gMouse->ctrl = 0;
-    state = 5;
-  }
+  if (RollCutAsked(Skippable(s))) state = 5;
   switch (state) {
     case 0:
       Enter(s, window, time);
       state = 6;
       break;
     case 6:
-      if (Waited(time, kFirstWaitMs)) state = 7;
+      if (RollWaited(time, kFirstWaitMs)) state = 7;
       break;
     case 7:
-      if (Waited(time, kSecondWaitMs)) state = 1;
+      if (RollWaited(time, kSecondWaitMs)) state = 1;
       break;
     case 1:
       if (FullCrossfade(time, kBefore, kBase, kFadeInMs)) state = 2;
@@ -201,7 +208,7 @@ void UpdateStaffRoll(SceneMode mode, std::uint8_t& state, ScreenTime& time, HWND
       break;
     case 10:
       if (s.endPicture && FullCrossfade(time, kBase, kEnd, kEndPictureMs)) {
-        FadeOutMusic(s);
+        FadeOutRollMusic(s.musicFadeMs);
         state = 3;
       }
       break;
@@ -209,7 +216,7 @@ void UpdateStaffRoll(SceneMode mode, std::uint8_t& state, ScreenTime& time, HWND
       if (Hold(s, time, window)) state = 4;
       break;
     case 4: FadeOut(time, window); break;
-    case 5: Skip(s); break;
+    case 5: CutRollShort(s.lastColour); break;
     default: break;
   }
 }

@@ -15,6 +15,35 @@
 // One frame of the roll of `mode` in the given state.
 void UpdateStaffRoll(SceneMode mode, std::uint8_t& state, ScreenTime& time, HWND window);
 
+// --- What the epilogue's credits roll shares with the staff rolls
+
+// A column of the screen that the credits (ImageTable[2]) rise through, over
+// the base it is restored from (ImageTable[1]).
+struct CreditsColumn {
+  int x, width;
+  int travel;          // the credits' rows shown plus the 600 of the screen
+  bool stopsLastRows;  // the last 80 rows stop in the middle instead of leaving
+};
+// The column at travel position p: the credits' top edge rises from the
+// bottom of the screen, a full window of them scrolls, and their bottom edge
+// leaves through the top (or their last rows stop).
+void DrawCreditsColumn(const CreditsColumn& column, int p);
+// A right click or Ctrl, while the cut is allowed: both are cleared and the
+// roll is to be cut short.
+bool RollCutAsked(bool allowed);
+// The cut: layers 1 to 4 dropped, the window filled with `colour`, back to
+// the script; the music goes on, the script's next commands take it over.
+void CutRollShort(std::uint32_t colour);
+// A wait of `ms`: true once it is over, the next step beginning now.
+bool RollWaited(ScreenTime& time, int ms);
+// The hold after the roll: true after 3,500 ms or on a left click (cleared),
+// the next step beginning now.
+bool RollHoldOver(ScreenTime& time);
+// The music fades out at the roll's end unless it is switched off at level 0.
+void FadeOutRollMusic(int ms);
+// The music stops for good, its name going with it; nothing without one.
+void StopRollMusic();
+
 template <SceneMode Mode>
 class StaffRoll {
  public:
