@@ -332,8 +332,5 @@ void Epilogue::FadeOut(HWND window) {
     return;
   }
   StopRollMusic();
-  gMouse->ctrl = 0;
-  CopyWhole(BackBuffer(), ImageTable[kNext]);
-  SetImageEntry(kScene, NewSnapshot(window));
-  gScene->mode = ModeScript;
+  EndRoll(window);
 }

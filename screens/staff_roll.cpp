@@ -126,9 +126,7 @@ bool Hold(const RollSpec& s, ScreenTime& time, HWND window) {
 
 bool FadeOut(ScreenTime& time, HWND window) {
   if (!Crossfade(time, ImageTable[kBefore], ImageTable[kBase], kFadeOutMs)) return false;
-  gMouse->ctrl = 0;
-  SetImageEntry(kBefore, NewSnapshot(window));
-  gScene->mode = ModeScript;
+  EndRoll(window);
   return true;
 }
 
@@ -184,6 +182,13 @@ void StopRollMusic() {
   if (!CurrentBgm) return;
   StopMusic();
   gEngine->bgmName.reset();
+}
+
+void EndRoll(HWND window) {
+  gMouse->ctrl = 0;
+  Image::Copy(BackBuffer(), 0, 0, ImageTable[kBase], 0, 0, 800, 600);
+  SetImageEntry(kBefore, NewSnapshot(window));
+  gScene->mode = ModeScript;
 }
 
 void UpdateStaffRoll(SceneMode mode, std::uint8_t& state, ScreenTime& time, HWND window) {

@@ -43,6 +43,9 @@ bool RollHoldOver(ScreenTime& time);
 void FadeOutRollMusic(int ms);
 // The music stops for good, its name going with it; nothing without one.
 void StopRollMusic();
+// After the last fade: Ctrl cleared, the last picture (ImageTable[1]) shown
+// and kept in ImageTable[0] as the screen the script goes on from (mode 2).
+void EndRoll(HWND window);
 
 template <SceneMode Mode>
 class StaffRoll {
