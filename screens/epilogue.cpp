@@ -111,7 +111,7 @@ bool Epilogue::Update(HWND window) {
     case 2: Roll(window); break;
     case 3: Hold(); break;
     case 4: FadeOut(window); break;
-    case 5: CutRollShort(kBlack); break;
+    case 5: CutRollShort(kBlack); break;  // the voice and sound-effect slot 0 go on too
     default: break;
   }
   return true;
