@@ -273,6 +273,34 @@ TEST(ConfigDamaged, OutOfRangeBytesDrawWithinTheirTracksAndBoxes) {
   EXPECT_TRUE(Near(g.Shown(second.left - 4, second.top - 4), kConfigBase));
 }
 
+// Drawing and hovering read the stored bytes but never write them: OK and
+// Cancel alike leave a damaged block byte for byte as it was found.
+TEST(ConfigDamaged, HoverThenOkOrCancelLeavesEveryStoredByteAsFound) {
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "right click");
+    ConfigGame g;
+    const std::vector<char> bytes(kConfigDataSize, static_cast<char>(0xFF));
+    g.dir().Write("save/Config.dat", std::string(bytes.begin(), bytes.end()));
+    LoadConfig();
+    gEngine->effectsOff = 0;  // so that Cancel visibly puts back the stored byte
+    g.Open();
+    for (const RECT& r : g.screen().itemRects) {
+      g.game().Move(r.left + 1, r.top + 1);
+      g.game().RunFrame();
+    }
+    if (ok) {
+      g.PressButton(2);
+    } else {
+      g.RightClick();
+    }
+    EXPECT_EQ(g.RunToLeave(), ModeTitle);
+    for (std::size_t at = 0; at < 0x27; ++at) EXPECT_EQ(Byte(at), 0xFF) << "byte " << at;
+    if (!ok) {
+      EXPECT_EQ(gEngine->effectsOff, 0xFF);
+    }
+  }
+}
+
 TEST_F(ConfigTest, VolumesReachPlayingChannelsLiveOnlyForWhatPlayStarted) {
   if (!CurrentBgm) CurrentBgm = new BgmChannel();
   CurrentBgm->SetVolume(50);

@@ -10,6 +10,7 @@
 #include "screens/system_menu.h"
 #include "script/script_engine.h"
 #include "sound/sound_channel.h"
+#include "tests/screens/config_fixture.h"
 #include "tests/screens/system_menu_fixture.h"
 
 using namespace screens_test;
@@ -124,6 +125,31 @@ TEST(SystemMenu, EachButtonOpensItsScreenAtOnceFromPlay) {
     for (int entry = 20; entry <= 24; ++entry) EXPECT_EQ(ImageTable[entry], nullptr) << entry;
     EXPECT_NE(ImageTable[25], nullptr);
     EXPECT_EQ(g.Shown(70, 100), kStrip) << "no closing fade";
+  }
+}
+
+// The settings screen opened from the menu closes past it, straight into
+// the play mode the menu was opened from, with play's picture and the
+// edits kept or put back.
+TEST(SystemMenu, SettingsFromTheMenuCloseStraightBackIntoPlay) {
+  for (int button : {2, 3}) {  // OK, Cancel
+    SCOPED_TRACE(button);
+    SystemMenuGame g;
+    WriteConfigFiles(g.dir());
+    ASSERT_TRUE(g.Open());
+    g.Click(MenuButton(4));
+    ASSERT_TRUE(g.RunUntil([] { return TheConfigScreen && TheConfigScreen->configState == 3; }, 400));
+    const RECT se = TheConfigScreen->itemRects[0];
+    g.ClickFrame(se.left + 40, se.top + 2);
+    const RECT r = TheConfigScreen->buttonRects[button - 1];
+    g.ClickFrame(r.left + 2, r.top + 2);
+    ASSERT_TRUE(g.RunUntil([] { return gScene->mode != ModeConfig; }, 400));
+    EXPECT_EQ(gScene->mode, ModeMessage);
+    EXPECT_EQ(gConfig.seVolume, button == 2 ? 25 : 50);
+    g.game().RunFrames(2);
+    EXPECT_EQ(g.Shown(400, 100), kPlay);
+    g.ClickFrame(400, 100);
+    EXPECT_TRUE(g.RunUntil([] { return gScene->mode == ModeTitle; }, 50)) << "play goes on";
   }
 }
 
