@@ -108,8 +108,8 @@ TEST(SdlDialogHost, OnlyCharactersWithACp932FormConvert) {
   EXPECT_EQ(Cp932OfCharacter("\xE2\x88\x92"), "\x81\x7C");  // − minus sign
   EXPECT_EQ(Cp932OfCharacter("\xE2\x80\x94"), "\x81\x5C");  // — em dash
   EXPECT_EQ(Cp932OfCharacter("?"), "?");
-  EXPECT_EQ(Cp932OfCharacter("\xC3\xA9"), "");              // é
-  EXPECT_EQ(Cp932OfCharacter("\xF0\x9F\x98\x80"), "");      // an emoji
+  EXPECT_EQ(Cp932OfCharacter("\xC3\xA9"), "");          // é
+  EXPECT_EQ(Cp932OfCharacter("\xF0\x9F\x98\x80"), "");  // an emoji
 }
 
 }  // namespace
