@@ -159,8 +159,11 @@ Uint32 EventWindow(const SDL_Event& e) {
 }  // namespace
 
 std::string Cp932OfCharacter(std::string_view utf8) {
+  // A character without a CP932 form comes back as "?" (no CP932 trail byte
+  // is 0x3F). A round trip would also refuse the wave dash, minus and dash
+  // that input methods here type, whose bytes read back as ～, － and ―.
   std::string out = Utf8ToCp932(utf8);
-  return Cp932ToUtf8(out) == utf8 ? out : std::string();
+  return out.find('?') == std::string::npos || utf8 == "?" ? out : std::string();
 }
 
 void SdlDialogHost::RunModal(DialogWindow& dialog) {

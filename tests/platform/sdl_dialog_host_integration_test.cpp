@@ -102,8 +102,14 @@ TEST(SdlDialogHost, OnlyCharactersWithACp932FormConvert) {
   EXPECT_EQ(Cp932OfCharacter("a"), "a");
   EXPECT_EQ(Cp932OfCharacter("\xE3\x81\x82"), "\x82\xA0");  // あ
   EXPECT_EQ(Cp932OfCharacter("\xEF\xBD\xB1"), "\xB1");      // half-width ｱ
-  EXPECT_EQ(Cp932OfCharacter("\xC3\xA9"), "");              // é
-  EXPECT_EQ(Cp932OfCharacter("\xF0\x9F\x98\x80"), "");      // an emoji
+  // Input methods here type these where a Windows one types their CP932
+  // twins (～, －, ―); both forms have the same two bytes.
+  EXPECT_EQ(Cp932OfCharacter("\xE3\x80\x9C"), "\x81\x60");  // 〜 wave dash
+  EXPECT_EQ(Cp932OfCharacter("\xE2\x88\x92"), "\x81\x7C");  // − minus sign
+  EXPECT_EQ(Cp932OfCharacter("\xE2\x80\x94"), "\x81\x5C");  // — em dash
+  EXPECT_EQ(Cp932OfCharacter("?"), "?");
+  EXPECT_EQ(Cp932OfCharacter("\xC3\xA9"), "");          // é
+  EXPECT_EQ(Cp932OfCharacter("\xF0\x9F\x98\x80"), "");  // an emoji
 }
 
 }  // namespace

@@ -319,13 +319,17 @@ class Loading : public SaveScreens {
     std::strcpy(gEngine->speaker.get(), "spk");
     std::strcpy(gScene->loopSeName, "se01.ogg");
     gEngine->vars[7] = 77;
+    SeSlots[2] = new SeChannel();  // the script's looping sound
+    loopChannel_ = SeSlots[2];
   }
   void ExpectPlayUntouched() {
     ASSERT_TRUE(gEngine->speaker);
     EXPECT_STREQ(gEngine->speaker.get(), "spk");
     EXPECT_STREQ(gScene->loopSeName, "se01.ogg");
     EXPECT_EQ(gEngine->vars[7], 77);
+    EXPECT_EQ(SeSlots[2], loopChannel_);
   }
+  SeChannel* loopChannel_ = nullptr;
 };
 
 TEST_F(Loading, PlayResumesInTheSavedMessageOrAtTheScriptStep) {
