@@ -7,6 +7,7 @@
 #include "graphics/font_renderer.h"
 #include "graphics/image.h"
 #include "script/layer_filter.h"
+#include "script/message_text.h"
 #include "script/save_record.h"
 #include "script/scene_images.h"
 #include "script/script_engine.h"
@@ -30,8 +31,6 @@ Image* PlainCopy(plat::HWND window, Image* source) {
   Image::Copy(image, 0, 0, source, 0, 0, source->Width(), source->Height());
   return image;
 }
-
-int WindowAlpha() { return 255 - gConfig.windowOpacity * 255 / 100; }
 
 // The style-0 window typed at once onto layer 1.
 void RebuildWindow(ScriptEngine& e, const SaveRecordData& r) {

@@ -345,3 +345,26 @@ TEST_F(SaveMessage, TheMusicComesBackLoopingUnlessItIsSwitchedOff) {
 }
 
 }  // namespace
+
+// The window made again on a load takes the opacity setting as the live
+// window does, a damaged one above 100 included.
+TEST_F(SaveMessage, TheRebuiltWindowTakesTheOpacityAsTheLiveWindowDoes) {
+  Run(Join({Cmd(0, 4, 0, 4, {}, "abcd"), Cmd(1, 4)}), 1, "msg.s");
+  gScene->previousMode = ModeMessage;
+  CaptureSaveRecord();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&SaveRecord);
+  const std::vector<std::uint8_t> file(bytes, bytes + kSaveRecordSize);
+  const struct {
+    std::uint8_t opacity;
+    std::uint32_t alpha;
+  } cases[] = {{0, 255}, {50, 128}, {100, 0}, {130, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.opacity});
+    gConfig.windowOpacity = c.opacity;
+    std::uint8_t mode = 0;
+    ASSERT_EQ(LoadSaveRecord(file.data(), file.size(), game.window(), &mode), "");
+    std::uint32_t v;
+    std::memcpy(&v, WindowComposite->PixelAddress(4, 4), 4);
+    EXPECT_EQ(v >> 24, c.alpha);
+  }
+}
