@@ -24,7 +24,7 @@ void PrepareReplayPlay(HWND window) {
   ReloadWindowPictures(window);
   e.speaker.reset();
   e.subState = 0;
-  // The original's force-skip flag has no counterpart: nothing sets or reads it.
+  // No force-skip flag is kept beside skipMode: nothing would set or read it.
   e.skipMode = 0;
   e.autoMode = 0;
   e.buttonStep = 0;

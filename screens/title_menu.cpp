@@ -105,8 +105,7 @@ void TitleMenu::Init(HWND window) {
   SaveConfig();
   ResetPlayState();
   ReloadWindowPictures(window);
-  // The force-skip flag of the original has no counterpart here: nothing
-  // sets or reads it.
+  // No force-skip flag is kept beside skipMode: nothing would set or read it.
   gEngine->skipMode = 0;
   gEngine->autoMode = 0;
   gEngine->buttonStep = 0;
