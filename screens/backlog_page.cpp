@@ -134,6 +134,9 @@ void BacklogScreen::DrawText(Image* target, const char* text, int y) {
     }
     if (t.PageEnd(p)) p += 2;
     if (t.LineBreak(p)) p += 2;
+    // What follows a mark is read afresh: a one-byte character there takes
+    // one byte, not two (the letter after it would be lost).
+    if (p < t.length && t.At(p) < 0x80) continue;
     if (const int cell = t.Gaiji(p); cell >= 0) {
       Image::BlendAlpha(target, x - 6, y, GaijiImage, kGaijiCell * cell, 0, kGaijiCell, kGaijiCell);
       x += kGaijiCell + 2;

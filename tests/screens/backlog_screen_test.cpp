@@ -181,6 +181,19 @@ TEST_F(BacklogTest, SpeakersRubiesNoticesAndWrappedLines) {
   EXPECT_FALSE(Inked(74, 42 + 450 + 34));
 }
 
+// A one-byte character after a skipped mark is one byte: the letter after
+// it is drawn too (English text often follows a line-break mark).
+TEST_F(BacklogTest, ALetterAfterAMarkTakesOneByte) {
+  SetRow(0, kA + "\x81\x90" + "ab");
+  SetRow(1, kA + "\x81\xAB" + "ab");
+  Open(2);
+  for (int y : {42, 42 + 150}) {
+    EXPECT_TRUE(Inked(74 + 24, y)) << y;
+    EXPECT_TRUE(Inked(74 + 24 + 12, y)) << y << ": the b after the a";
+    EXPECT_FALSE(Inked(74 + 24 + 24, y)) << y;
+  }
+}
+
 struct VoiceCase {
   const char* voice;
   std::uint8_t voiceOff;
